@@ -1,0 +1,32 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# n7_library(<name> SOURCES ... LIBS ...): a static library whose headers are included as "<folder>/<file>.h".
+function(n7_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# n7_test(<name> SOURCES ... LIBS ...): a GoogleTest program run by ctest with an offscreen Qt platform,
+# a pinned locale and time zone, and the program's folder as its working directory.
+function(n7_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE n7_testmain ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${N7_BIN_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;N7_BIN_DIR=${N7_BIN_DIR}"
+    DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# Adds each listed subdirectory that has a CMakeLists.txt, so folders can land one at a time.
+function(n7_add_existing_subdirs)
+  foreach(sub ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,64 @@
+#pragma once
+// Register messages: the one-line texts exchanged with the instrument, their CRC frame,
+// and the cutting of a received character stream into messages.
+
+#include <cstdint>
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+
+// One protocol line: "AACCRRRR:data" with the address byte's flag bits, command, register and data text.
+class Tcommsobj
+{
+public:
+    bool Flag7 = false;     // bit 0x80 of the address byte
+    bool ErrorFlag = false; // bit 0x40: the data holds error bits
+    bool Flag5 = false;     // bit 0x20: set in every request the program builds
+    int32_t Address = 0;    // bits 0x1F of the address byte
+    int32_t Command = 0;
+    int32_t Register = 0;
+    QString DataText;
+    uint32_t DataValue = 0; // DataText read as hexadecimal; set by Parse only
+
+    // Fills the fields from a message text; false for a short text, a bad hex field or a missing colon.
+    bool Parse(const QString& text);
+    QString Format() const;
+    QString ErrorText() const;
+    bool HasErrorBits(uint32_t mask) const;
+};
+
+// CRC-16/CCITT-FALSE over the bytes of the text (polynomial 0x1021, initial 0xFFFF, no reflection).
+uint16_t Crc16(const QByteArray& bytes);
+uint16_t Crc16(const QString& text);
+QString CrcText(const QString& text); // four upper-case hexadecimal digits
+// True when the last four characters equal CrcText of everything before them.
+bool CheckCrcSuffix(const QString& text);
+
+inline constexpr char kSoh = 0x01;
+inline constexpr char kStx = 0x02;
+inline constexpr char kEot = 0x04;
+// SOH text CRC EOT when useCrc; otherwise the text and CR LF (no CR LF after a text ending in ';').
+QByteArray FrameMessage(const QString& text, bool useCrc);
+
+// Cuts received characters into complete message texts, handing each one to the callback.
+class MessageAssembler
+{
+public:
+    using Handler = std::function<void(const QString& message)>;
+    // Called just before a terminator (LF or EOT) acts, so traffic displays can flush first.
+    using BeforeTerminator = std::function<void()>;
+
+    static constexpr int kMaxLength = 300;
+
+    explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {});
+    void Feed(const QByteArray& chunk);
+    void Feed(char c);
+    void Clear() { m_buffer.clear(); }
+    const QString& Pending() const { return m_buffer; }
+
+private:
+    Handler m_onMessage;
+    BeforeTerminator m_beforeTerminator;
+    QString m_buffer;
+};
