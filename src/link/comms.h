@@ -1,6 +1,8 @@
 #pragma once
 // Register messages: the one-line texts exchanged with the instrument, their CRC frame,
 // and the cutting of a received character stream into messages.
+// Wire bytes and message characters map one to one (Latin-1), so a CRC computed over a received
+// text is the CRC of the bytes the sender framed.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,7 @@ public:
 };
 
 // CRC-16/CCITT-FALSE over the bytes of the text (polynomial 0x1021, initial 0xFFFF, no reflection).
+// The text overload uses the Latin-1 bytes of the text, as they travel on the wire.
 uint16_t Crc16(const QByteArray& bytes);
 uint16_t Crc16(const QString& text);
 QString CrcText(const QString& text); // four upper-case hexadecimal digits
@@ -42,6 +45,8 @@ inline constexpr char kEot = 0x04;
 QByteArray FrameMessage(const QString& text, bool useCrc);
 
 // Cuts received characters into complete message texts, handing each one to the callback.
+// The callback may run a nested event loop that feeds more characters: they are queued behind the
+// rest of the current chunk, so characters are always cut in the order they arrived.
 class MessageAssembler
 {
 public:
@@ -58,7 +63,12 @@ public:
     const QString& Pending() const { return m_buffer; }
 
 private:
+    void Step(unsigned char c);
+    void HandOn();
+
     Handler m_onMessage;
     BeforeTerminator m_beforeTerminator;
     QString m_buffer;
+    QByteArray m_queue; // received characters not yet cut
+    qsizetype m_queuePos = 0;
 };

@@ -1,0 +1,199 @@
+#include "link/comms.h"
+
+#include <array>
+
+#include "link/texthelpers.h"
+
+namespace {
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Reads `count` hexadecimal digits from `pos`; false (and `value` untouched) when one is not a digit.
+bool ReadHexField(const QString& text, qsizetype pos, int count, int32_t& value)
+{
+    int32_t result = 0;
+    for (int i = 0; i < count; ++i) {
+        const int d = HexDigit(text.at(pos + i));
+        if (d < 0)
+            return false;
+        result = result * 16 + d;
+    }
+    value = result;
+    return true;
+}
+
+struct ErrorBitText
+{
+    uint32_t bit;
+    const char* text;
+};
+
+// In priority order: the first bit set chooses the text.
+constexpr std::array<ErrorBitText, 11> kErrorTexts{{
+    {0x0008, " CRC Required "},
+    {0x0010, " Session Timed Out "},
+    {0x0040, " Bad Parameter "},
+    {0x0080, " Save Settings Failed "},
+    {0x0100, " Illegal Operation "},
+    {0x0200, " Illegal Value "},
+    {0x0400, " Over Range "},
+    {0x0800, " Under Range "},
+    {0x1000, " Access Denied "},
+    {0x2000, " Feature Not implemented "},
+    {0x4000, " Unknown Error "},
+}};
+
+constexpr char kCr = 0x0D;
+constexpr char kLf = 0x0A;
+
+} // namespace
+
+bool Tcommsobj::Parse(const QString& text)
+{
+    if (text.size() < 9)
+        return false;
+
+    bool ok = true;
+    int32_t addressByte = 0;
+    if (ReadHexField(text, 0, 2, addressByte)) {
+        Flag7 = (addressByte & 0x80) != 0;
+        ErrorFlag = (addressByte & 0x40) != 0;
+        Flag5 = (addressByte & 0x20) != 0;
+        Address = addressByte & 0x1F;
+    } else {
+        ok = false;
+    }
+    ok = ReadHexField(text, 2, 2, Command) && ok;
+    ok = ReadHexField(text, 4, 4, Register) && ok;
+    if (text.at(8) != u':')
+        ok = false;
+
+    DataText = text.mid(9);
+    DataValue = HexToInt(DataText);
+    return ok;
+}
+
+QString Tcommsobj::Format() const
+{
+    const uint32_t addressByte = static_cast<uint32_t>(Address) | (Flag7 ? 0x80u : 0u) | (ErrorFlag ? 0x40u : 0u)
+                                 | (Flag5 ? 0x20u : 0u);
+    return QString::asprintf("%02X%02X%04X:", addressByte, static_cast<uint32_t>(Command),
+                             static_cast<uint32_t>(Register))
+           + DataText;
+}
+
+QString Tcommsobj::ErrorText() const
+{
+    if (!ErrorFlag)
+        return {};
+    for (const ErrorBitText& e : kErrorTexts) {
+        if (DataValue & e.bit)
+            return QString::fromLatin1(e.text);
+    }
+    return {};
+}
+
+bool Tcommsobj::HasErrorBits(uint32_t mask) const
+{
+    return ErrorFlag && (DataValue & mask) == mask;
+}
+
+uint16_t Crc16(const QByteArray& bytes)
+{
+    uint16_t crc = 0xFFFF;
+    for (const char ch : bytes) {
+        crc ^= static_cast<uint16_t>(static_cast<unsigned char>(ch) << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+uint16_t Crc16(const QString& text)
+{
+    return Crc16(text.toLatin1());
+}
+
+QString CrcText(const QString& text)
+{
+    return QString::asprintf("%04X", static_cast<unsigned>(Crc16(text)));
+}
+
+bool CheckCrcSuffix(const QString& text)
+{
+    if (text.size() < 4)
+        return false;
+    const qsizetype bodyLength = text.size() - 4;
+    return text.mid(bodyLength) == CrcText(text.left(bodyLength));
+}
+
+QByteArray FrameMessage(const QString& text, bool useCrc)
+{
+    const QByteArray body = text.toLatin1();
+    if (useCrc)
+        return kSoh + body + CrcText(text).toLatin1() + kEot;
+    if (body.endsWith(';'))
+        return body;
+    return body + kCr + kLf;
+}
+
+MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator)
+    : m_onMessage(std::move(onMessage)), m_beforeTerminator(std::move(beforeTerminator))
+{
+}
+
+void MessageAssembler::Feed(const QByteArray& chunk)
+{
+    m_queue.append(chunk);
+    // A nested Feed (from a callback) drains the same queue, so the outer loop simply finds it empty.
+    while (m_queuePos < m_queue.size())
+        Step(static_cast<unsigned char>(m_queue.at(m_queuePos++)));
+    m_queue.clear();
+    m_queuePos = 0;
+}
+
+void MessageAssembler::Feed(char c)
+{
+    Feed(QByteArray(1, c));
+}
+
+void MessageAssembler::Step(unsigned char c)
+{
+    if (c == kLf || c == kEot) {
+        if (m_beforeTerminator)
+            m_beforeTerminator();
+        if (c == kEot) {
+            if (CheckCrcSuffix(m_buffer))
+                m_buffer.chop(4);
+            else
+                m_buffer.clear(); // a damaged frame is dropped without a report
+        }
+        HandOn();
+    } else if (c == kSoh || c == kStx) {
+        m_buffer.clear();
+    } else if (c >= 0x20) {
+        m_buffer.append(QChar(c));
+        if (m_buffer.size() > kMaxLength)
+            m_buffer.clear();
+    }
+    // other control characters (CR, ETX, ...) are ignored
+}
+
+void MessageAssembler::HandOn()
+{
+    // Empty the buffer before the callback, which may feed more characters.
+    const QString message = std::move(m_buffer);
+    m_buffer.clear();
+    if (!message.isEmpty() && m_onMessage)
+        m_onMessage(message);
+}
