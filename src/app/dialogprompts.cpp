@@ -1,0 +1,83 @@
+#include "app/dialogprompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon IconOf(TPromptKind kind)
+{
+    switch (kind) {
+    case TPromptKind::Error:
+        return QMessageBox::Critical;
+    case TPromptKind::Warning:
+        return QMessageBox::Warning;
+    case TPromptKind::Information:
+        return QMessageBox::Information;
+    case TPromptKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton ButtonOf(TPromptAnswer answer)
+{
+    switch (answer) {
+    case TPromptAnswer::Ok:
+        return QMessageBox::Ok;
+    case TPromptAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case TPromptAnswer::Yes:
+        return QMessageBox::Yes;
+    case TPromptAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+// Texts keep the instrument's "\r\n" line breaks; a message box wants plain "\n".
+QString DisplayText(const QString& text)
+{
+    QString t = text;
+    return t.replace("\r\n", "\n");
+}
+
+QString CaptionOr(const QString& caption)
+{
+    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+}
+
+} // namespace
+
+void TDialogPrompts::Message(TPromptKind kind, const QString& text, const QString& caption)
+{
+    QMessageBox box(IconOf(kind), CaptionOr(caption), DisplayText(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+TPromptAnswer TDialogPrompts::Ask(TPromptKind kind, const QString& text, const QList<TPromptAnswer>& buttons,
+                                  const QString& caption)
+{
+    QMessageBox box(IconOf(kind), CaptionOr(caption), DisplayText(text), QMessageBox::NoButton, m_parent);
+    for (TPromptAnswer answer : buttons)
+        box.addButton(ButtonOf(answer));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(ButtonOf(buttons.first()));
+    const int clicked = box.exec();
+    for (TPromptAnswer answer : buttons)
+        if (clicked == ButtonOf(answer))
+            return answer;
+    // Closing the box with Escape or its close box counts as the last (most cautious) answer offered.
+    return buttons.isEmpty() ? TPromptAnswer::Ok : buttons.last();
+}
+
+QString TDialogPrompts::OpenFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
+}
+
+QString TDialogPrompts::SaveFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
+}
