@@ -1,0 +1,61 @@
+#pragma once
+// An INI-style text document that keeps the file as written: comments, blank lines, unknown
+// sections and keys and their order survive a load/save round trip byte for byte.
+// Section and key names are matched without regard to case; the first of duplicate keys wins.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IniDocument
+{
+public:
+    IniDocument() = default;
+
+    // Reads bytes as UTF-8, or as Windows-1252 when they are not valid UTF-8. A UTF-8 BOM is kept.
+    static IniDocument FromBytes(const QByteArray& bytes);
+    // Loads a file; a missing or unreadable file gives an empty document and false.
+    bool Load(const QString& path);
+    // Writes safely (temporary file in the same folder, then rename); false leaves the old file as it was.
+    bool Save(const QString& path, QString* error = nullptr) const;
+    // The document's bytes: unchanged lines as read, changed and new lines in the document's encoding
+    // (a Windows-1252 document turns to UTF-8 as a whole when a new text does not fit that encoding).
+    QByteArray ToBytes() const;
+
+    bool HasKey(const QString& section, const QString& key) const;
+    // The value as written (blanks around it trimmed), or `fallback` when the key is absent.
+    QString Value(const QString& section, const QString& key, const QString& fallback = {}) const;
+    // Replaces the value in place, or adds the key at the end of its section (adding the section when
+    // needed). Line breaks in the value become blanks so a value can never split into further lines.
+    void SetValue(const QString& section, const QString& key, const QString& value);
+
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+    bool IsModified() const { return m_modified; }
+
+private:
+    enum class Kind { Other, Section, Key };
+    struct Line
+    {
+        QByteArray raw; // the line's bytes without its line break
+        QByteArray eol; // "\n", "\r\n", or empty for a last line without a break
+        QString text;   // raw, decoded
+        Kind kind = Kind::Other;
+        QString name;    // section or key name
+        int valueAt = 0; // key lines: where the trimmed value starts and ends in `text`
+        int valueEnd = 0;
+    };
+
+    static Line ParseLine(const QByteArray& raw, const QByteArray& eol, bool utf8);
+    Line MakeLine(const QString& text, const QByteArray& eol);
+    int FindKey(const QString& section, const QString& key) const;
+    int InsertPoint(const QString& section) const;
+    void InsertLine(int index, const QString& text);
+
+    QList<Line> m_lines;
+    QByteArray m_bom;
+    QByteArray m_newline = "\n";
+    bool m_utf8 = true;
+    bool m_modified = false;
+};
