@@ -1,0 +1,114 @@
+#pragma once
+// TFrmMain: the program's only top-level window. It runs the start-up, owns the frame (tool bar,
+// menus, pages, status bar) and, as the later parts land, the link, the device model and the mimics.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+#include "app/exceptionreporter.h"
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+class TdatViewer;
+class TLumsLanguageComp;
+class TPrompts;
+struct CommandLineOptions;
+
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Set when start-up failed: the user has been told, and the program must end.
+    bool TerminateRequested() const { return m_terminate; }
+    TExceptionReporter& ExceptionReporter() { return m_exceptionReporter; }
+
+    // Command-line state, set before the window is first shown.
+    void ApplyCommandLine(const CommandLineOptions& commandLine);
+    bool DebugMode() const { return m_debugMode; }
+    qint64 MaxDataStoreFileSize() const { return m_maxDataStoreFileSize; }
+    bool ScrambleRecords() const { return m_scrambleRecords; }
+
+    TLumsLanguageComp* Language() const { return m_language.get(); }
+    QTabWidget* Pages() const { return PgCMain; }
+
+public slots:
+    void tbLangClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RunStartup();
+    void FormShow();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePages();
+    void CreateStatusBar();
+    void SetConnectCaption(bool connected);
+    void SetInstrumentCommandsEnabled(bool enabled);
+    QAction* NewAction(const char* name, const QString& text, const QString& hint = {});
+
+    TdatViewer& m_config;
+    TPrompts& m_prompts;
+    TExceptionReporter m_exceptionReporter;
+    std::unique_ptr<TLumsLanguageComp> m_language;
+    bool m_terminate = false;
+    bool m_shownOnce = false;
+
+    bool m_debugMode = false;
+    qint64 m_maxDataStoreFileSize = 500000000;
+    bool m_scrambleRecords = true;
+
+    // Menu items.
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuConnect = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuSetupChart = nullptr;
+    QAction* mnuSetDateTime = nullptr;
+    QAction* mnuDefaultConfig = nullptr;
+    QAction* mnuFactoryDefaults = nullptr;
+    QAction* mnuStartSession = nullptr;
+    QAction* mnuEndSession = nullptr;
+    QAction* mnuReset = nullptr;
+    QAction* mnuSafePasscode = nullptr;
+    QAction* mnuFullPasscode = nullptr;
+    QAction* mnuLock = nullptr;
+    QAction* mnuOptions = nullptr;
+    QAction* mnuAbout = nullptr;
+    QList<QAction*> m_instrumentItems;
+
+    // Tool buttons.
+    QToolBar* ToolBar1 = nullptr;
+    QAction* ToolButton1 = nullptr;
+    QAction* ToolButton2 = nullptr;
+    QAction* ToolButton4 = nullptr;
+    QAction* tbStartSession = nullptr;
+    QAction* tbEndSession = nullptr;
+    QAction* tbLang = nullptr;
+
+    // Pages.
+    QTabWidget* PgCMain = nullptr;
+    QWidget* TSDisplay = nullptr;
+    QWidget* TSCal = nullptr;
+    QWidget* TSSettings = nullptr;
+    QWidget* TSLog = nullptr;
+    QWidget* TSTest = nullptr;
+    QWidget* TSDataStore = nullptr;
+
+    // Status bar panels: last text sent, last line received, instrument.
+    QLabel* m_statusSent = nullptr;
+    QLabel* m_statusReceived = nullptr;
+    QLabel* m_statusInstrument = nullptr;
+};
