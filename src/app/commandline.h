@@ -1,0 +1,16 @@
+#pragma once
+// The program's command-line switches.
+
+#include <QStringList>
+#include <QtGlobal>
+
+struct CommandLineOptions
+{
+    bool DebugMode = false;                  // "-d": show the debug window with the data store's trace
+    qint64 MaxDataStoreFileSize = 500000000; // "-m <bytes>"
+    bool ScrambleRecords = true;             // "-z" stores data store records unscrambled
+};
+
+// `args` as the program received them: the first is the program itself. Switches are exact and
+// case-sensitive, others are ignored, and a repeated switch acts again.
+CommandLineOptions ParseCommandLine(const QStringList& args);

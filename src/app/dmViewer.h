@@ -1,0 +1,104 @@
+#pragma once
+// The configuration store: config.ini beside the program, read at start and written back at exit.
+// Every other part reads its settings through the typed getters here; none touches the file.
+
+#include <QByteArray>
+#include <QString>
+
+#include "link/inidocument.h"
+
+class TdatViewer
+{
+public:
+    // Loads `programDir`/config.ini when it exists.
+    explicit TdatViewer(const QString& programDir);
+    // Writes back as WriteBack() does.
+    ~TdatViewer();
+    TdatViewer(const TdatViewer&) = delete;
+    TdatViewer& operator=(const TdatViewer&) = delete;
+
+    // config.ini existed (and could be read) at start.
+    bool IniPresent() const { return m_iniPresent; }
+    // The program's folder with a trailing separator.
+    QString ProgramDir() const { return m_programDir; }
+    QString IniPath() const;
+    // Writes config.ini when it existed at start and its text changed since it was read or last
+    // written; a file nobody changed keeps every byte. False with `error` when the write failed.
+    bool WriteBack(QString* error = nullptr);
+
+    // "Connection"
+    int ConnectionType() const; // 0 serial, 1 TCP
+    void SetConnectionType(int value);
+    QString SerialPort() const;
+    void SetSerialPort(const QString& value);
+    int BaudRate() const;
+    void SetBaudRate(int value);
+    int DataBits() const;
+    void SetDataBits(int value);
+    int StopBits() const;
+    void SetStopBits(int value);
+    int ParityBits() const; // 0 none, 1 odd, 2 even
+    void SetParityBits(int value);
+    int SerialAddress() const; // 0..31, 0 meaning any
+    void SetSerialAddress(int value);
+    int SerialCable() const; // 0 RS232, 1 optical link, 2 optical link with the fast mode
+    void SetSerialCable(int value);
+    QString TcpHostname() const;
+    void SetTcpHostname(const QString& value);
+    int TcpPort() const;
+    void SetTcpPort(int value);
+    int TcpTimeout() const; // 100 ms ticks
+    void SetTcpTimeout(int value);
+
+    // "Comms"
+    int SerTimeout() const; // 100 ms ticks
+    void SetSerTimeout(int value);
+    // The reply time-out of the configured connection type, in 100 ms ticks.
+    int ReplyTimeoutTicks() const;
+
+    // "Options"
+    bool ReadAllSettings() const;
+    void SetReadAllSettings(bool value);
+    bool AllowSaveBlock() const;
+    void SetAllowSaveBlock(bool value);
+    bool FirstRun() const;
+    void SetFirstRun(bool value);
+    bool FastZellink() const;
+    void SetFastZellink(bool value);
+
+    // "Language"
+    int CurrentLang() const;
+    void SetCurrentLang(int value);
+
+    // "DeviceFinder"
+    QString DeviceFinderAddress() const;
+    void SetDeviceFinderAddress(const QString& value);
+
+    // "DataStore"
+    QString CsvDir() const;
+    void SetCsvDir(const QString& value);
+    int FontSize() const;
+    void SetFontSize(int value);
+    int LeftMargin() const;
+    void SetLeftMargin(int value);
+
+    // "About"; file names are full paths in the program's folder, empty when the key is empty.
+    QString ViewerName() const;
+    QString Comment(int number) const; // "Comment1" .. "Comment6"
+    QString Copyright() const;
+    QString LogoFile() const;
+    QString HelpFile() const;
+
+    // "Images"
+    QString FormIconFile() const;
+    QString InstrumentImageFile() const;
+    // The picture named for a model: the model text with its fourth character made "x" and "US"
+    // (region code "03") or "ROW" appended is the key. Empty for models of three characters or fewer.
+    QString ModelImageFile(const QString& model, const QString& regionCode) const;
+
+private:
+    QString m_programDir;
+    bool m_iniPresent = false;
+    IniDocument m_doc;
+    QByteArray m_writtenBytes; // the file's bytes as read or last written
+};
