@@ -56,5 +56,9 @@ int main(int argc, char** argv)
     mainWindow.show();
     const int result = app.exec();
     app.SetExceptionReporter(nullptr);
+    // Written here rather than in the store's destructor, so a failed write can still be told.
+    QString error;
+    if (!config.WriteBack(&error))
+        prompts.Message(TPromptKind::Error, "The settings could not be written to config.ini.\r\n" + error);
     return result;
 }
