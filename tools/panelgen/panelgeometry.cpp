@@ -8,8 +8,8 @@ namespace {
 // Function keys in a row under the LCD window, a 4 x 4 keypad to its right.
 constexpr int kFunctionTop = 282, kFunctionLeft = 160, kFunctionPitch = 99;
 constexpr int kFunctionWidth = 84, kKeyHeight = 56;
-constexpr int kPadLeft = 774, kPadTop = 78, kPadColumnPitch = 54, kPadRowPitch = 68;
-constexpr int kPadWidth = 46;
+constexpr int kPadLeft = 776, kPadTop = 78, kPadColumnPitch = 50, kPadRowPitch = 68;
+constexpr int kPadWidth = 44;
 
 struct KeySpec
 {
