@@ -1,0 +1,347 @@
+// TDevice: the request channel, the cache of per-register facts, the snapshots and the data store
+// reads. The menu reads are in devicemenu.cpp.
+
+#include "device/device.h"
+
+#include "link/texthelpers.h"
+
+namespace {
+
+QString Hex(uint32_t value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, u'0');
+}
+
+bool IsBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QString TrimBlanksAndControls(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && IsBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+TDevice::TDevice(QObject* owner) : QObject(owner)
+{
+    ClearSnapshots();
+}
+
+TDevice::~TDevice() = default;
+
+void TDevice::SetRegisterNumber(int number)
+{
+    m_register = Hex(static_cast<uint32_t>(number) & 0xFFFF, 4);
+}
+
+uint32_t TDevice::ReplyValue() const
+{
+    return HexToInt(m_replyText);
+}
+
+int32_t TDevice::ReplySignedValue() const
+{
+    return static_cast<int16_t>(ReplyValue() & 0xFFFF);
+}
+
+// --- requests ------------------------------------------------------------------------------------
+
+bool TDevice::Exchange(const QString& line)
+{
+    if (!m_exchange) {
+        m_lastFailed = true;
+        return false;
+    }
+    m_lastReply = m_exchange(line);
+    const qsizetype colon = m_lastReply.indexOf(u':');
+    m_replyText = colon < 0 ? QString() : TrimBlanksAndControls(m_lastReply.mid(colon + 1, kReplyTextLimit));
+    // The reply's first byte carries the error flag (0x40).
+    m_lastFailed = m_lastReply.size() < 2 || (HexToInt(m_lastReply.left(2)) & 0x40) != 0;
+    return !m_lastFailed;
+}
+
+bool TDevice::Request(int command, const QString& data)
+{
+    return Exchange(m_addressPrefix + Hex(static_cast<uint32_t>(command), 2) + m_register + u':' + data);
+}
+
+TMenuCacheItem& TDevice::CacheFor(const QString& registerText)
+{
+    return m_cache[registerText.toUpper()];
+}
+
+const TMenuCacheItem* TDevice::CacheEntry(const QString& registerText) const
+{
+    const auto it = m_cache.find(registerText.toUpper());
+    return it == m_cache.end() ? nullptr : &it->second;
+}
+
+void TDevice::CachedRead(int command, TMenuCacheItem::KnownBit bit)
+{
+    TMenuCacheItem& entry = CacheFor(m_register);
+    if (entry.Knows(bit)) {
+        // A fact served from the cache is a success, whatever the request before it did.
+        switch (bit) {
+        case TMenuCacheItem::TypeKnown:
+            m_replyText = entry.TypeText;
+            break;
+        case TMenuCacheItem::MinimumKnown:
+            m_replyText = Hex(static_cast<uint32_t>(entry.Minimum), 8);
+            break;
+        default:
+            m_replyText = Hex(static_cast<uint32_t>(entry.Maximum), 8);
+            break;
+        }
+        m_lastFailed = false;
+        return;
+    }
+    if (!Request(command))
+        return;
+    switch (bit) {
+    case TMenuCacheItem::TypeKnown:
+        entry.TypeText = m_replyText;
+        break;
+    case TMenuCacheItem::MinimumKnown:
+        entry.Minimum = static_cast<int32_t>(ReplyValue());
+        break;
+    default:
+        entry.Maximum = static_cast<int32_t>(ReplyValue());
+        break;
+    }
+    entry.Known |= bit;
+}
+
+void TDevice::ReadType()
+{
+    CachedRead(DeviceCommand::ReadType, TMenuCacheItem::TypeKnown);
+}
+
+void TDevice::ReadMinimum()
+{
+    CachedRead(DeviceCommand::ReadMinimum, TMenuCacheItem::MinimumKnown);
+}
+
+void TDevice::ReadMaximum()
+{
+    CachedRead(DeviceCommand::ReadMaximum, TMenuCacheItem::MaximumKnown);
+}
+
+void TDevice::ReadFormatted()
+{
+    Request(DeviceCommand::ReadFormatted);
+}
+
+void TDevice::ReadOptionText(int index)
+{
+    Request(DeviceCommand::ReadOptionText, Hex(static_cast<uint32_t>(index), 2));
+}
+
+void TDevice::ReadPermission()
+{
+    Request(DeviceCommand::ReadPermission);
+}
+
+void TDevice::Execute(const QString& argument)
+{
+    Request(DeviceCommand::Execute, argument);
+}
+
+void TDevice::ReadRaw()
+{
+    Request(DeviceCommand::ReadRaw);
+}
+
+void TDevice::Write(const QString& value)
+{
+    Request(DeviceCommand::Write, value);
+}
+
+void TDevice::ReadChildList()
+{
+    Request(DeviceCommand::ReadChildList, m_instance);
+}
+
+void TDevice::ReadItemHeader()
+{
+    Request(DeviceCommand::ReadItemHeader, m_instance);
+}
+
+void TDevice::TouchSession()
+{
+    Exchange(m_addressPrefix + Hex(DeviceCommand::Write, 2) + Hex(DeviceRegister::SessionControl, 4)
+             + QStringLiteral(":FF"));
+}
+
+void TDevice::NotifyMenuChanged()
+{
+    Exchange(m_addressPrefix + Hex(DeviceCommand::Execute, 2) + Hex(DeviceRegister::MenuChanged, 4) + u':'
+             + m_register);
+}
+
+QString TDevice::UntrimmedReplyData() const
+{
+    const qsizetype colon = m_lastReply.indexOf(u':');
+    return colon < 0 ? QString() : m_lastReply.mid(colon + 1, kReplyTextLimit);
+}
+
+// --- identity and calibration snapshots ----------------------------------------------------------
+
+bool TDevice::ReadRawAt(int registerNumber)
+{
+    SetRegisterNumber(registerNumber);
+    return Request(DeviceCommand::ReadRaw);
+}
+
+void TDevice::ReadIdentity()
+{
+    m_serialNumber.clear();
+    m_instrumentName.clear();
+    m_softwareVersion.clear();
+    m_commsType.clear();
+    m_register00E1Text.clear();
+    m_tokenVersion.clear();
+    if (ReadRawAt(DeviceRegister::SerialNumber))
+        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+    if (ReadRawAt(DeviceRegister::InstrumentName))
+        m_instrumentName = m_replyText;
+    if (ReadRawAt(DeviceRegister::SoftwareVersion))
+        m_softwareVersion = m_replyText;
+    if (ReadRawAt(DeviceRegister::CommsType))
+        m_commsType = m_replyText;
+    if (ReadRawAt(DeviceRegister::Region))
+        m_register00E1Text = m_replyText;
+    if (ReadRawAt(DeviceRegister::TokenVersion))
+        m_tokenVersion = m_replyText;
+}
+
+void TDevice::ClearCalibrationInfo()
+{
+    m_zeroValue = 0;
+    m_fullScale = 0;
+    m_spanValue = 0;
+    m_spanScaled = 0;
+    m_decimals = 0;
+    m_value002F = 0;
+    m_linPoints.fill(0);
+    m_units = QStringLiteral("  ");
+    m_calibrationRecord.clear();
+}
+
+void TDevice::ClearSnapshots()
+{
+    ClearCalibrationInfo();
+    m_serialNumber.clear();
+    m_instrumentName.clear();
+    m_softwareVersion.clear();
+    m_commsType.clear();
+    m_register00E1Text.clear();
+    m_tokenVersion.clear();
+}
+
+void TDevice::SetSpanValue(uint32_t value)
+{
+    CursorGuard cursor(*this);
+    m_spanValue = value;
+    if (!ReadRawAt(DeviceRegister::SpanReference))
+        return;
+    // Without a full-scale value there is nothing to scale by: the scaled span stays 0.
+    m_spanScaled = m_fullScale == 0
+                       ? 0
+                       : static_cast<int32_t>(int64_t(m_spanValue) * int64_t(ReplyValue()) / int64_t(m_fullScale));
+}
+
+void TDevice::ReadCalibrationInfo()
+{
+    if (!m_exchange)
+        return;
+    ClearCalibrationInfo();
+    if (ReadRawAt(DeviceRegister::FullScale))
+        m_fullScale = ReplyValue();
+    SetRegisterNumber(DeviceRegister::ShownWeight);
+    if (Request(DeviceCommand::ReadFormatted)) {
+        m_decimals = CountDecimals(m_replyText);
+        // The display text ends in one status character (blank, or "N" for net) behind the two unit
+        // characters; the trimmed reply text may have lost that blank, so the units are taken from
+        // the text as received.
+        const QString shown = UntrimmedReplyData();
+        if (shown.size() >= 3)
+            m_units = shown.mid(shown.size() - 3, 2);
+    }
+    if (ReadRawAt(DeviceRegister::Capacity))
+        m_value002F = ReplyValue();
+    if (ReadRawAt(DeviceRegister::CalibrationRecord))
+        m_calibrationRecord = m_replyText;
+    if (ReadRawAt(DeviceRegister::ZeroValue))
+        SetZeroValue(ReplyValue());
+    if (ReadRawAt(DeviceRegister::SpanValue))
+        SetSpanValue(ReplyValue());
+    SetRegisterNumber(DeviceRegister::LinearisationPoint);
+    for (int i = 0; i < kLinearisationPoints; ++i) {
+        Execute(QString::number(i));
+        m_linPoints[static_cast<size_t>(i)] = m_lastFailed ? 0 : static_cast<int32_t>(ReplyValue());
+    }
+}
+
+QStringList TDevice::LinearisationList() const
+{
+    QStringList lines;
+    for (int i = 0; i < kLinearisationPoints; ++i) {
+        const int32_t point = m_linPoints[static_cast<size_t>(i)];
+        lines << (point != 0 ? QString::asprintf("%2d: %3d%%", i + 1, point) : QString::asprintf("%2d:", i + 1));
+    }
+    return lines;
+}
+
+// --- data store ----------------------------------------------------------------------------------
+
+void TDevice::ReadDataStoreInfo()
+{
+    if (!m_exchange)
+        return;
+    m_serialNumber.clear();
+    m_oldestRecordText.clear();
+    m_newestRecordText.clear();
+    if (ReadRawAt(DeviceRegister::SerialNumber))
+        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+    ReadOldestRecord(m_oldestRecordText);
+    ReadNewestRecord(m_newestRecordText);
+}
+
+bool TDevice::RecordRequest(int registerNumber, int command, const QString& data, QString& text)
+{
+    text.clear();
+    SetRegisterNumber(registerNumber);
+    if (!Request(command, data))
+        return false;
+    text = m_replyText;
+    return true;
+}
+
+bool TDevice::ReadOldestRecord(QString& text)
+{
+    return RecordRequest(DeviceRegister::OldestRecord, DeviceCommand::Execute, QString(), text);
+}
+
+bool TDevice::ReadNewestRecord(QString& text)
+{
+    return RecordRequest(DeviceRegister::NewestRecord, DeviceCommand::Execute, QString(), text);
+}
+
+bool TDevice::SelectRecord(uint32_t recordNumber, QString& text)
+{
+    return RecordRequest(DeviceRegister::SelectRecord, DeviceCommand::Execute,
+                         QString::number(recordNumber, 16).toUpper(), text);
+}
+
+bool TDevice::ReadNextRecord(QString& text)
+{
+    return RecordRequest(DeviceRegister::NextRecord, DeviceCommand::Execute, QString(), text);
+}

@@ -1,0 +1,23 @@
+#include "device/menuitem.h"
+
+#include "link/texthelpers.h"
+
+int TMenuItemData::TypeNumber() const
+{
+    return static_cast<int>(HexToInt(ItemType));
+}
+
+int TMenuItemData::RegisterNumber() const
+{
+    return static_cast<int>(HexToInt(Register) & 0xFFFF);
+}
+
+QString MenuNodeText(const TMenuItemData& item, const QString& leadingBlanks)
+{
+    if (!MenuItemType::CarriesValue(item.TypeNumber()))
+        return item.Name;
+    const QString text = PadRight(item.Name, kNodeNameWidth) + QStringLiteral(" : ") + leadingBlanks + item.Value;
+    if (text.size() > kNodeTextLimit)
+        return text.left(kNodeTextLimit) + QStringLiteral(" ...");
+    return text;
+}
