@@ -3,9 +3,9 @@
 // that serve each group of registers, the passcode levels, the setup session, the clock and the
 // display text. It knows nothing of wires or ports (SimLink does that).
 
+#include <functional>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <vector>
 
 #include <QJsonObject>
@@ -58,9 +58,12 @@ public:
     QRandomGenerator& Random() { return m_random; }
     int DataStoreRecords() const { return m_dataStoreRecords; }
 
-    // Passcode levels. Opening a level opens the ones below it as well.
+    // Passcode levels. Opening a level opens the ones below it as well; a level without a passcode
+    // (set by the access module) is always open.
     bool LevelOpen(int level) const;
+    void SetLevelGuarded(int level, bool guarded);
     void OpenLevel(int level);
+    void CloseLevel(int level); // closes `level` and the ones above it
     void CloseLevels();
     // Fills `reply` with " Access Denied " and returns false when `level` is not open.
     bool RequireLevel(int level, Tcommsobj& reply) const;
@@ -71,15 +74,25 @@ public:
     void EndSession();
     void KeepSessionAlive();
     bool SessionTimedOut() const { return m_sessionTimedOut; }
+    // Without a refresh for this long the instrument ends the session and closes every open level.
     static constexpr qint64 kSessionTimeoutMs = 30000;
+
+    // Saving (register 0x0010): the store function keeps the state (n7sim writes its state file);
+    // when it fails the save is answered with " Save Settings Failed ".
+    using StoreFunction = std::function<bool(const QJsonObject& state)>;
+    void SetStore(StoreFunction store) { m_store = std::move(store); }
+    bool Save();
+    // The instrument restarts (register 0x0016): levels close, the session ends, the display greets.
+    void Restart();
 
     // What the instrument's display shows: the weight text, or a message shown for a while
     // (" ZEro ", a menu name, ...) that falls back to the weight afterwards.
     QString DisplayText() const;
     void SetDisplayText(const QString& text) { m_displayText = text; }
-    void ShowMessage(const QString& text, qint64 durationMs = 1500);
-    // Annunciator bits that go with the display text (zero, net, stable, ...; see SimDisplay).
-    quint32 Annunciators() const { return m_annunciators; }
+    // `annunciators` (N7Panel::Annunciator bits) light with the message.
+    void ShowMessage(const QString& text, qint64 durationMs = 1500, quint32 annunciators = 0);
+    // Annunciator bits that go with the shown text besides the weighing's own (see SimDisplay).
+    quint32 Annunciators() const;
     void SetAnnunciators(quint32 bits) { m_annunciators = bits; }
 
     // Defaults and factory settings: every module restores its own settings.
@@ -93,6 +106,13 @@ public:
 
     // Fills `reply` as an error reply with `bits`, keeping the request's register and command.
     static void SetError(Tcommsobj& reply, quint32 bits);
+    // The data of a write as a hexadecimal number (1 to 8 digits); otherwise fills `reply` with
+    // " Bad Parameter " and returns nothing.
+    static std::optional<quint32> HexData(const Tcommsobj& request, Tcommsobj& reply);
+    // As HexData, then checks min..max and answers " Under Range " or " Over Range " outside it.
+    static std::optional<quint32> HexDataInRange(const Tcommsobj& request, Tcommsobj& reply, quint32 min, quint32 max);
+    // Upper-case hexadecimal without leading zeros, or zero-padded to `digits`.
+    static QString Hex(quint32 value, int digits = 0);
 
     // Another module, e.g. Module<SimMenu>() for setting values; null when it is not fitted.
     template <class T> T* Module()
@@ -115,16 +135,19 @@ public:
 private:
     void CheckSessionTimeout();
 
+    StoreFunction m_store;
     QRandomGenerator m_random;
     int m_dataStoreRecords;
     qint64 m_nowMs = 0;
-    bool m_levelOpen[kLevelCount] = {false, false, false};
+    int m_openLevel = -1; // highest open level; the ones below it are open too
+    bool m_levelGuarded[kLevelCount] = {true, true, true};
     bool m_sessionOpen = false;
     bool m_sessionTimedOut = false;
     qint64 m_lastSessionMs = 0;
     QString m_displayText;
     QString m_messageText;
     qint64 m_messageUntilMs = 0;
+    quint32 m_messageAnnunciators = 0;
     quint32 m_annunciators = 0;
     bool m_changed = false;
     std::vector<std::unique_ptr<SimModule>> m_modules;

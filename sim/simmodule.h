@@ -20,7 +20,10 @@ public:
     virtual bool Handle(const Tcommsobj& request, Tcommsobj& reply) = 0;
     // The instrument's clock moved on to `nowMs` (busy phases, time-outs, sampling).
     virtual void Advance(qint64 nowMs) { Q_UNUSED(nowMs); }
-    // Settings, defaults and the state file.
+    // The instrument restarts (power cycle or reset command): drop working states such as key modes.
+    virtual void Restart() {}
+    // Settings, defaults and the state file. SaveState adds the module's own key(s) to the one state
+    // object shared by all modules; LoadState reads them back and keeps its values for missing keys.
     virtual void RestoreDefaults(bool factory) { Q_UNUSED(factory); }
     virtual void SaveState(QJsonObject& state) const { Q_UNUSED(state); }
     virtual void LoadState(const QJsonObject& state) { Q_UNUSED(state); }
