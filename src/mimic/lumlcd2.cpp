@@ -27,8 +27,8 @@ int HexDigitValue(QChar c)
 }  // namespace
 
 TLumLCD::TLumLCD()
-    : m_states(m_scaledMap.Count() + 1, 1)   // all lit until the first display data
 {
+    m_states.assign(m_scaledMap.Count() + 1, 1);   // all lit until the first display data
 }
 
 QString TLumLCD::Load(int width, int height, const QString& mapFile)
