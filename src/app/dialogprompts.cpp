@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/comdialog.h"
+#include "app/option.h"
+#include "link/IOIface.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(TPromptKind kind)
@@ -80,4 +84,25 @@ QString TDialogPrompts::OpenFileName(const QString& caption, const QString& fold
 QString TDialogPrompts::SaveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
     return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
+}
+
+bool TDialogPrompts::ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed)
+{
+    TFrmComDialog dialog(AvailableSerialPorts(settings.portName), *this, m_language, m_parent);
+    dialog.Load(settings, fastLinkAllowed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.Settings();
+    return true;
+}
+
+bool TDialogPrompts::OptionsDialog(TOptionValues& values, const QString& caption)
+{
+    TfrmOptions dialog(*this, m_language, m_parent);
+    dialog.Load(values);
+    dialog.SetCaption(caption);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
 }

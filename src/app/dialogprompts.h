@@ -6,18 +6,25 @@
 
 #include "link/prompts.h"
 
+class TLumsLanguageComp;
+
 class TDialogPrompts : public TPrompts
 {
 public:
     explicit TDialogPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
     void SetParent(QWidget* parent) { m_parent = parent; }
+    // The program's own windows translate themselves with it when shown.
+    void SetLanguage(const TLumsLanguageComp* language) { m_language = language; }
 
     void Message(TPromptKind kind, const QString& text, const QString& caption = {}) override;
     TPromptAnswer Ask(TPromptKind kind, const QString& text, const QList<TPromptAnswer>& buttons,
                       const QString& caption = {}) override;
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) override;
+    bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override;
 
 private:
     QPointer<QWidget> m_parent;
+    const TLumsLanguageComp* m_language = nullptr;
 };

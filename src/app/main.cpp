@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "app/commandline.h"
+#include "app/connectionoptions.h"
 #include "app/dmViewer.h"
 #include "lang/LumsLang.h"
 #include "link/prompts.h"
@@ -133,6 +134,29 @@ void TFrmMain::FormShow()
     // The Data Store page stays out of this form of the program.
     if (const int index = PgCMain->indexOf(TSDataStore); index >= 0)
         PgCMain->removeTab(index);
+    if (m_config.FirstRun())
+        EditOptions(m_config, m_prompts, "New install: Please check the options below");
+    ApplyOptions();
+}
+
+void TFrmMain::mnuOptionsClick()
+{
+    EditOptions(m_config, m_prompts);
+    ApplyOptions();
+}
+
+// The options take effect: the save/initialise blocking buttons and the link's reply time-out.
+void TFrmMain::ApplyOptions()
+{
+    for (const char* name : {"btnBlockSaveSettings", "btnSaveSettings"})
+        if (QWidget* button = findChild<QWidget*>(name))
+            button->setVisible(m_config.AllowSaveBlock());
+    ReloadReplyTimeout();
+}
+
+void TFrmMain::ReloadReplyTimeout()
+{
+    m_replyTimeoutTicks = m_config.ReplyTimeoutTicks();
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* event)
@@ -204,6 +228,7 @@ void TFrmMain::CreateActions()
     mnuFullPasscode = NewAction("mnuFullPasscode", "&Full Passcode");
     mnuLock = NewAction("mnuLock", "&Lock");
     mnuOptions = NewAction("mnuOptions", "Options");
+    connect(mnuOptions, &QAction::triggered, this, &TFrmMain::mnuOptionsClick);
     mnuAbout = NewAction("mnuAbout", "&About");
     m_instrumentItems = {mnuSetDateTime,  mnuDefaultConfig, mnuFactoryDefaults, mnuStartSession, mnuEndSession,
                          mnuReset,        mnuSafePasscode,  mnuFullPasscode,    mnuLock};
@@ -224,7 +249,7 @@ void TFrmMain::CreateActions()
     connect(tbEndSession, &QAction::enabledChanged, mnuEndSession, &QAction::setEnabled);
 
     // Commands whose windows have not been built yet stay disabled rather than doing nothing.
-    for (QAction* pending : {mnuOpen, mnuSave, mnuConnect, mnuPrint, mnuSetupChart, mnuOptions, mnuAbout,
+    for (QAction* pending : {mnuOpen, mnuSave, mnuConnect, mnuPrint, mnuSetupChart, mnuAbout,
                              ToolButton1, ToolButton2, ToolButton4})
         pending->setEnabled(false);
 }

@@ -39,8 +39,12 @@ public:
     TLumsLanguageComp* Language() const { return m_language.get(); }
     QTabWidget* Pages() const { return PgCMain; }
 
+    // The link's reply time-out in 100 ms ticks, as the options and connection type set it.
+    int ReplyTimeoutTicks() const { return m_replyTimeoutTicks; }
+
 public slots:
     void tbLangClick();
+    void mnuOptionsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,6 +53,8 @@ protected:
 private:
     void RunStartup();
     void FormShow();
+    void ApplyOptions();
+    void ReloadReplyTimeout();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<TLumsLanguageComp> m_language;
     bool m_terminate = false;
     bool m_shownOnce = false;
+    int m_replyTimeoutTicks = 20;
 
     bool m_debugMode = false;
     qint64 m_maxDataStoreFileSize = 500000000;

@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     TDialogPrompts prompts;
     TFrmMain mainWindow(config, prompts);
     prompts.SetParent(&mainWindow);
+    prompts.SetLanguage(mainWindow.Language());
     if (mainWindow.TerminateRequested())
         return 0;
     app.SetExceptionReporter(&mainWindow.ExceptionReporter());

@@ -6,8 +6,20 @@
 #include <QList>
 #include <QString>
 
+struct TConnectionSettings; // link/IOIface.h
+
 enum class TPromptKind { Error, Warning, Information, Plain };
 enum class TPromptAnswer { Ok, Cancel, Yes, No };
+
+// The installation-wide options of the options dialog.
+struct TOptionValues
+{
+    int SerTimeoutTicks = 20; // serial reply time-out in 100 ms ticks
+    bool FastZellink = false;
+    bool AllowSaveBlock = false;
+
+    bool operator==(const TOptionValues&) const = default;
+};
 
 class TPrompts
 {
@@ -23,4 +35,11 @@ public:
     // File dialogs: the chosen path, or empty text when the user cancels.
     virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+
+    // The connection dialog, filled from `settings`; on OK `settings` holds the user's choice and the
+    // result is true. `fastLinkAllowed` makes a chosen optical link cable type 2 instead of 1.
+    virtual bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) = 0;
+    // The options dialog, filled from `values`, with `caption` (empty: the dialog's own); on OK
+    // `values` holds the user's choice and the result is true.
+    virtual bool OptionsDialog(TOptionValues& values, const QString& caption = {}) = 0;
 };

@@ -80,7 +80,7 @@ TEST_F(Startup, MissingPanelPictureEndsTheProgram)
     EXPECT_EQ(window.Pages()->currentWidget()->objectName(), "TSDisplay");
 }
 
-TEST_F(Startup, EmptyIniStartsWithDefaultsAndLeavesTheFileUntouched)
+TEST_F(Startup, EmptyIniStartsWithDefaultsAndWritesOnlyTheEndOfTheFirstRun)
 {
     installation("");
     {
@@ -89,6 +89,7 @@ TEST_F(Startup, EmptyIniStartsWithDefaultsAndLeavesTheFileUntouched)
         EXPECT_FALSE(window.TerminateRequested());
         EXPECT_TRUE(prompts.shown.isEmpty());
         EXPECT_EQ(window.windowTitle(), "V850 Viewer");
+        prompts.options.push_back(std::nullopt);
         window.show();
         EXPECT_EQ(visibleTabs(window), (QStringList{"TSDisplay", "TSLog"}));
         EXPECT_EQ(window.Pages()->indexOf(window.findChild<QWidget*>("TSDataStore")), -1);
@@ -101,7 +102,9 @@ TEST_F(Startup, EmptyIniStartsWithDefaultsAndLeavesTheFileUntouched)
         EXPECT_EQ(action(window, "ToolButton4")->toolTip(), "Connect to instrument");
         window.close();
     }
-    EXPECT_EQ(read("config.ini"), QByteArray());
+    // A new installation opens the options dialog once; closing it is all that is written.
+    EXPECT_EQ(prompts.texts(), QStringList{"New install: Please check the options below"});
+    EXPECT_EQ(read("config.ini"), "[Options]\nFirstRun=0\n");
 }
 
 TEST_F(Startup, CaptionFollowsViewerNameEvenWhenEmpty)
@@ -114,7 +117,7 @@ TEST_F(Startup, CaptionFollowsViewerNameEvenWhenEmpty)
 
 TEST_F(Startup, LanguageToggleTranslatesAndPersists)
 {
-    installation("; my settings\r\n[Language]\r\nCurrentLang=1\r\n");
+    installation("; my settings\r\n[Options]\r\nFirstRun=0\r\n[Language]\r\nCurrentLang=1\r\n");
     write("test_startup.lang",
           "[TFrmMain]\n"
           "mnuExitGerman=&Beenden\n"
@@ -136,7 +139,7 @@ TEST_F(Startup, LanguageToggleTranslatesAndPersists)
         EXPECT_EQ(action(window, "mnuExit")->text(), "&Exit");
         action(window, "tbLang")->trigger();
     }
-    EXPECT_EQ(read("config.ini"), "; my settings\r\n[Language]\r\nCurrentLang=2\r\n");
+    EXPECT_EQ(read("config.ini"), "; my settings\r\n[Options]\r\nFirstRun=0\r\n[Language]\r\nCurrentLang=2\r\n");
 
     // The next run starts in German.
     TdatViewer config(dir.path());
@@ -146,7 +149,7 @@ TEST_F(Startup, LanguageToggleTranslatesAndPersists)
 
 TEST_F(Startup, SmallerThanMinimumIsUndone)
 {
-    installation("");
+    installation("[Options]\nFirstRun=0\n");
     TdatViewer config(dir.path());
     TFrmMain window(config, prompts);
     window.show();

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 
+#include "link/IOIface.h"
 #include "link/prompts.h"
 
 class ScriptedPrompts : public TPrompts
@@ -21,6 +23,10 @@ public:
     QList<Shown> shown;           // every message and question, in order
     std::deque<TPromptAnswer> answers; // answers to questions, in order
     std::deque<QString> files;    // answers to file dialogs, in order ("" cancels)
+    // Answers to the connection and options dialogs, in order: what the user leaves in the
+    // dialog before pressing OK, or nullopt for Cancel. Each dialog is recorded in `shown` by its caption.
+    std::deque<std::optional<TConnectionSettings>> connections;
+    std::deque<std::optional<TOptionValues>> options;
 
     void Message(TPromptKind kind, const QString& text, const QString& = {}) override
     {
@@ -47,6 +53,15 @@ public:
         return nextFile(caption);
     }
 
+    bool ConnectionDialog(TConnectionSettings& settings, bool) override
+    {
+        return nextDialog(connections, settings, "Connection Settings");
+    }
+    bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override
+    {
+        return nextDialog(options, values, caption.isEmpty() ? QStringLiteral("Options") : caption);
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -56,6 +71,18 @@ public:
     }
 
 private:
+    template <typename T>
+    bool nextDialog(std::deque<std::optional<T>>& script, T& values, const QString& caption)
+    {
+        shown.append({TPromptKind::Plain, caption});
+        if (script.empty())
+            throw std::logic_error("unexpected dialog: " + caption.toStdString());
+        const std::optional<T> answer = script.front();
+        script.pop_front();
+        if (answer)
+            values = *answer;
+        return answer.has_value();
+    }
     QString nextFile(const QString& caption)
     {
         shown.append({TPromptKind::Plain, caption});

@@ -1,0 +1,218 @@
+#include "app/comdialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/connectionoptions.h"
+#include "app/dmViewer.h"
+#include "app/radiogroup.h"
+#include "lang/LumsLang.h"
+#include "link/prompts.h"
+
+namespace {
+
+const QStringList kBauds{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+
+// The plain optical link runs with these, whatever the hidden groups show.
+constexpr int kOpticalBaud = 9600;
+constexpr int kOpticalDataBits = 8;
+constexpr int kOpticalStopBits = 1;
+
+QStringList AddressItems()
+{
+    QStringList items{"Any"};
+    for (int address = 1; address <= 31; ++address)
+        items << QString::number(address);
+    return items;
+}
+
+} // namespace
+
+TFrmComDialog::TFrmComDialog(const QStringList& ports, TPrompts& prompts, const TLumsLanguageComp* language,
+                             QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_language(language)
+{
+    setObjectName("FrmComDialog");
+    setWindowTitle("Connection Settings");
+    setMinimumWidth(224);
+
+    GBSerial = new QGroupBox("Serial Settings", this);
+    GBSerial->setObjectName("GBSerial");
+    CBSerialPort = new QComboBox(GBSerial);
+    CBSerialPort->setObjectName("CBSerialPort");
+    CBSerialPort->addItems(ports);
+    RGPhysical = new TRadioGroup("RGPhysical", "Cable", {"RS232", "Optical Link"}, 1, GBSerial);
+    RGBaud = new TRadioGroup("RGBaud", "Baud", kBauds, 2, GBSerial);
+    RGParity = new TRadioGroup("RGParity", "Parity", {"None", "Odd", "Even"}, 1, GBSerial);
+    RGData = new TRadioGroup("RGData", "Data Bits", {"7", "8"}, 1, GBSerial);
+    RGStop = new TRadioGroup("RGStop", "Stop Bits", {"1", "2"}, 1, GBSerial);
+
+    auto* serialLayout = new QGridLayout(GBSerial);
+    serialLayout->addWidget(CBSerialPort, 0, 0, 1, 2);
+    serialLayout->addWidget(RGPhysical, 1, 0, 1, 2);
+    serialLayout->addWidget(RGBaud, 2, 0, 1, 2);
+    serialLayout->addWidget(RGParity, 3, 0, 2, 1);
+    serialLayout->addWidget(RGData, 3, 1);
+    serialLayout->addWidget(RGStop, 4, 1);
+
+    GBUnitAddress = new QGroupBox("Unit Address", this);
+    GBUnitAddress->setObjectName("GBUnitAddress");
+    CBAddress = new QComboBox(GBUnitAddress);
+    CBAddress->setObjectName("CBAddress");
+    CBAddress->addItems(AddressItems());
+    (new QVBoxLayout(GBUnitAddress))->addWidget(CBAddress);
+
+    BtnOk = new QPushButton("Ok", this);
+    BtnOk->setObjectName("BtnOk");
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton("Cancel", this);
+    BtnCancel->setObjectName("BtnCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // fixed border; it shrinks with the hidden groups
+    layout->addWidget(GBSerial);
+    layout->addWidget(GBUnitAddress);
+    layout->addLayout(buttons);
+
+    connect(RGPhysical, &TRadioGroup::Clicked, this, &TFrmComDialog::RGPhysicalClick);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrmComDialog::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    TConnectionSettings preset;
+    preset.portName = "COM1";
+    Load(preset, false);
+}
+
+void TFrmComDialog::Load(const TConnectionSettings& settings, bool fastLinkAllowed)
+{
+    m_fastLinkAllowed = fastLinkAllowed;
+    RGPhysical->SetItemIndex(settings.cableType != 0 ? 1 : 0);
+    CBSerialPort->setCurrentIndex(CBSerialPort->findText(settings.portName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    RGBaud->SelectText(QString::number(settings.baud));
+    RGData->SelectText(QString::number(settings.dataBits));
+    RGStop->SelectText(QString::number(settings.stopBits));
+    RGParity->SetItemIndex(settings.parity);
+    const bool addressKnown = settings.unitAddress >= 0 && settings.unitAddress < CBAddress->count();
+    CBAddress->setCurrentIndex(addressKnown ? settings.unitAddress : -1);
+    // The unit address is fixed by the installation and stays out of sight, unless the stored one
+    // is unusable: then the user has to choose one.
+    GBUnitAddress->setVisible(!addressKnown);
+    RGPhysicalClick();
+}
+
+void TFrmComDialog::LoadFrom(const TdatViewer& config)
+{
+    Load(StoredConnection(config), config.FastZellink());
+}
+
+void TFrmComDialog::StoreTo(TdatViewer& config) const
+{
+    StoreConnection(config, Settings());
+}
+
+void TFrmComDialog::RGPhysicalClick()
+{
+    const bool rs232 = RGPhysical->ItemIndex() == 0;
+    for (QWidget* group : {static_cast<QWidget*>(RGBaud), static_cast<QWidget*>(RGParity),
+                           static_cast<QWidget*>(RGData), static_cast<QWidget*>(RGStop)})
+        group->setVisible(rs232);
+}
+
+QString TFrmComDialog::PortName() const
+{
+    return CBSerialPort->currentText();
+}
+
+int TFrmComDialog::Baud() const
+{
+    return PlainOpticalLink() ? kOpticalBaud : RGBaud->SelectedText().toInt();
+}
+
+int TFrmComDialog::DataBits() const
+{
+    return PlainOpticalLink() ? kOpticalDataBits : RGData->SelectedText().toInt();
+}
+
+int TFrmComDialog::StopBits() const
+{
+    return PlainOpticalLink() ? kOpticalStopBits : RGStop->SelectedText().toInt();
+}
+
+int TFrmComDialog::Parity() const
+{
+    return PlainOpticalLink() ? 0 : qMax(RGParity->ItemIndex(), 0);
+}
+
+int TFrmComDialog::UnitAddress() const
+{
+    return PlainOpticalLink() ? 0 : qMax(CBAddress->currentIndex(), 0);
+}
+
+int TFrmComDialog::CableType() const
+{
+    if (RGPhysical->ItemIndex() != 1)
+        return 0;
+    return m_fastLinkAllowed ? 2 : 1;
+}
+
+TConnectionSettings TFrmComDialog::Settings() const
+{
+    TConnectionSettings settings;
+    settings.portName = PortName();
+    settings.baud = Baud();
+    settings.dataBits = DataBits();
+    settings.stopBits = StopBits();
+    settings.parity = Parity();
+    settings.unitAddress = UnitAddress();
+    settings.cableType = CableType();
+    return settings;
+}
+
+QString TFrmComDialog::MissingChoice() const
+{
+    if (CBSerialPort->currentIndex() < 0)
+        return CBSerialPort->count() == 0 ? "No serial port was found on this computer."
+                                          : "Please choose a serial port.";
+    if (PlainOpticalLink())
+        return {};
+    for (const TRadioGroup* group : {RGBaud, RGParity, RGData, RGStop})
+        if (group->ItemIndex() < 0)
+            return QString("Please choose a value for \"%1\".").arg(group->title().remove('&'));
+    if (CBAddress->currentIndex() < 0)
+        return "Please choose a unit address.";
+    return {};
+}
+
+// A group without a choice is named to the user and the dialog stays open, so nothing is
+// half-stored; a hidden group lacking its choice is shown so the user can make it.
+void TFrmComDialog::BtnOkClick()
+{
+    const QString missing = MissingChoice();
+    if (missing.isEmpty()) {
+        accept();
+        return;
+    }
+    if (!PlainOpticalLink())
+        for (TRadioGroup* group : {RGBaud, RGParity, RGData, RGStop})
+            if (group->ItemIndex() < 0)
+                group->setVisible(true);
+    m_prompts.Message(TPromptKind::Warning, missing);
+}
+
+void TFrmComDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_language)
+        m_language->Translate(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
