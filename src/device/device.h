@@ -133,6 +133,9 @@ public:
     bool BuildMenuRoot(TMenuTree& tree, int registerNumber, bool readEntire, const QString& caption);
     // The option texts of the current register (types 7 and 17); nothing for other types.
     std::optional<QStringList> OptionTexts();
+    // Asks once for what the editors need of every item in the tree (the ranges of numbers, option
+    // lists and strings, the option texts), so that later asks are served from the cache.
+    void ReadItemFacts(const TMenuTree& tree);
     // The cached facts of a register; null when it was never asked about.
     const TMenuCacheItem* CacheEntry(const QString& registerText) const;
 

@@ -199,3 +199,22 @@ std::optional<QStringList> TDevice::OptionTexts()
         return std::nullopt;
     return ReadOptionRange(entry, type);
 }
+
+void TDevice::ReadItemFacts(const TMenuTree& tree)
+{
+    CursorGuard cursor(*this);
+    tree.ForEachNode([this](TMenuNode* node) {
+        const TMenuItemData* item = node->Data();
+        if (!item || !item->Valid || !item->HasValue)
+            return;
+        m_register = item->Register;
+        m_instance = item->Instance;
+        const int type = item->TypeNumber();
+        if (MenuItemType::HasOptionTexts(type))
+            OptionTexts();
+        if (MenuItemType::IsNumber(type) || MenuItemType::IsOptionList(type))
+            ReadMinimum();
+        if (MenuItemType::IsNumber(type) || MenuItemType::IsOptionList(type) || type == MenuItemType::String)
+            ReadMaximum();
+    });
+}
