@@ -1,0 +1,493 @@
+#include "link/linkengine.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+#include "link/prompts.h"
+
+namespace {
+
+constexpr int kCmdRead = 0x11;
+constexpr int kCmdWrite = 0x12;
+constexpr uint32_t kUnknownErrorBit = 0x4000;
+// Status registers whose reply data says whether the operation worked (0 = it did).
+constexpr int kStatusRegisterA = 0x0103;
+constexpr int kStatusRegisterB = 0x0104;
+
+const char kNotRespondingText[] = "Instrument not responding";
+const char kBusyText[] = "The instrument is busy with another request. Please try again.";
+
+} // namespace
+
+// One waited request: its own message, reply and countdown, so a request started during its wait
+// cannot disturb it.
+struct TLinkEngine::PendingRequest
+{
+    Tcommsobj message;
+    bool reportErrors = false;
+    bool waiting = false;  // on the wire, reply awaited
+    bool answered = false; // the reply for its register came
+    Tcommsobj reply;
+    int ticksLeft = 0;
+};
+
+// Counts the request calls under way: the poll stays off the wire while any is.
+class TLinkEngine::RequestScope
+{
+public:
+    explicit RequestScope(TLinkEngine& engine) : m_engine(engine) { ++m_engine.m_requestsUnderWay; }
+    ~RequestScope() { --m_engine.m_requestsUnderWay; }
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+
+private:
+    TLinkEngine& m_engine;
+};
+
+TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
+    : QObject(parent),
+      m_prompts(prompts),
+      m_tickMs(std::max(1, tickMs)),
+      m_transport(new TIOIfaceNull(this)),
+      m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); })
+{
+    // The tick is queued rather than run inside the timer's own event: a timer does not fire again
+    // while its handler runs, so a wait started from something the tick set off would never end.
+    m_tickTimer.setInterval(m_tickMs);
+    connect(&m_tickTimer, &QTimer::timeout, this, &TLinkEngine::Tick, Qt::QueuedConnection);
+    m_tickTimer.start();
+    m_flushTimer.setInterval(m_tickMs * 5 / 2);
+    connect(&m_flushTimer, &QTimer::timeout, this, &TLinkEngine::FlushTrace);
+    m_flushTimer.start();
+}
+
+TLinkEngine::~TLinkEngine()
+{
+    // Closing at exit is no state change anybody listens for.
+    m_transport->OnRead = nullptr;
+    m_transport->OnConnect = nullptr;
+    m_transport->OnDisconnect = nullptr;
+    m_transport->OnError = nullptr;
+    m_transport->Close();
+}
+
+// ---------------------------------------------------------------- connection
+
+void TLinkEngine::ToggleConnection()
+{
+    RefreshReplyTimeout();
+    if (IsConnected()) {
+        Disconnect();
+        return;
+    }
+    if (!AskConnectionSettings)
+        return;
+    const std::optional<TConnectionSettings> settings = AskConnectionSettings();
+    RefreshReplyTimeout(); // the dialog may have changed the connection type
+    if (settings)
+        Connect(*settings);
+}
+
+bool TLinkEngine::Connect(const TConnectionSettings& settings)
+{
+    return Connect(CreateTransport(settings), settings.EffectiveAddress(), settings.cableType);
+}
+
+bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, int cableType)
+{
+    if (!transport)
+        return false;
+    if (IsConnected())
+        Disconnect();
+    ReplaceTransport(transport.release());
+    m_instrumentAddress = instrumentAddress;
+    m_cableType = cableType;
+    if (m_transport->Open())
+        return true;
+    m_prompts.Message(TPromptKind::Error, m_transport->ErrorString());
+    return false;
+}
+
+void TLinkEngine::Disconnect()
+{
+    if (!IsConnected())
+        return;
+    if (BeforeDisconnect)
+        BeforeDisconnect();
+    m_transport->Close();
+}
+
+bool TLinkEngine::IsConnected() const
+{
+    return m_transport->IsOpen();
+}
+
+void TLinkEngine::ReplaceTransport(TIOIface* transport)
+{
+    TIOIface* old = m_transport;
+    old->OnRead = nullptr;
+    old->OnConnect = nullptr;
+    old->OnDisconnect = nullptr;
+    old->OnError = nullptr;
+    old->deleteLater(); // it may be the sender of an event still being handled
+
+    transport->setParent(this);
+    transport->OnRead = [this](const QByteArray& chunk) { ReceiveChars(chunk); };
+    transport->OnConnect = [this](TIOIface*) { StateChanged(true); };
+    transport->OnDisconnect = [this](TIOIface*) { StateChanged(false); };
+    transport->OnError = [this](const QString& text) { m_prompts.Message(TPromptKind::Error, text); };
+    m_transport = transport;
+}
+
+void TLinkEngine::StateChanged(bool connected)
+{
+    m_trace.clear();
+    m_assembler.Clear();
+    m_rxQueue.clear();
+    m_rxPos = 0;
+    if (!connected)
+        EndWaits();
+    emit ConnectionChanged(connected);
+    if (connected)
+        SwitchToFastLink();
+    emit ConnectionSettled(connected);
+}
+
+// A closed link answers nothing: waits end at once (their callers get false or empty), and the
+// poll no longer holds new requests back.
+void TLinkEngine::EndWaits()
+{
+    if (m_onWire) {
+        m_onWire->waiting = false;
+        m_onWire = nullptr;
+    }
+    m_busyTicks = 0;
+}
+
+void TLinkEngine::SetReplyTimeoutTicks(int ticks)
+{
+    m_replyTimeoutTicks = std::max(1, ticks); // a time-out of 0 would never run out
+}
+
+void TLinkEngine::RefreshReplyTimeout()
+{
+    if (ConfiguredReplyTimeout)
+        SetReplyTimeoutTicks(ConfiguredReplyTimeout());
+}
+
+// ---------------------------------------------------------------- fast optical link
+
+void TLinkEngine::SwitchToFastLink()
+{
+    QPointer<TIOIfaceSerial> serial = dynamic_cast<TIOIfaceSerial*>(m_transport);
+    if (!serial || m_cableType != ctOpticalFast || serial->GetBaud() != kSlowLinkBaud)
+        return;
+    serial->Send(kFastLinkOnText);
+    Delay(2);
+    if (!serial || !serial->IsOpen())
+        return;
+    serial->SetBaud(kFastLinkBaud);
+    Delay(2);
+}
+
+void TLinkEngine::FallBackFromFastLink()
+{
+    QPointer<TIOIfaceSerial> serial = dynamic_cast<TIOIfaceSerial*>(m_transport);
+    if (!serial || !serial->IsOpen() || m_cableType != ctOpticalFast || serial->GetBaud() != kFastLinkBaud)
+        return;
+    serial->Send(kFastLinkOffText);
+    Delay(2);
+    if (serial)
+        serial->SetBaud(kSlowLinkBaud);
+}
+
+// ---------------------------------------------------------------- requests
+
+bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data, bool waitForReply, bool reportErrors)
+{
+    if (!IsConnected())
+        return false;
+    RequestScope scope(*this);
+    if (!WaitForTurn())
+        return false;
+
+    PendingRequest request;
+    request.message.Flag5 = true;
+    request.message.Address = m_instrumentAddress;
+    request.message.Command = command;
+    request.message.Register = reg;
+    request.message.DataText = data;
+    request.reportErrors = reportErrors;
+    m_requestMessage = request.message;
+    if (!waitForReply) {
+        SendLine(request.message.Format(), true);
+        return true;
+    }
+
+    const bool answered = Await(request);
+    m_requestMessage = request.message;
+    m_replyAnswered = answered;
+    m_replyMessage = answered ? request.reply : Tcommsobj{};
+    if (!answered || request.reply.ErrorFlag)
+        return false;
+    const bool statusRegister = request.reply.Register == kStatusRegisterA || request.reply.Register == kStatusRegisterB;
+    return !(statusRegister && request.reply.DataValue != 0);
+}
+
+QString TLinkEngine::TransactMessage(const QString& requestText)
+{
+    if (!IsConnected())
+        return {};
+    PendingRequest request;
+    // A text that is no register message would go out with fields left over: send nothing.
+    if (!request.message.Parse(requestText)) {
+        qWarning("TransactMessage: not a register message: %s", qPrintable(requestText));
+        return {};
+    }
+    request.message.Address = m_instrumentAddress; // the text's flag bits are kept
+    request.reportErrors = true;
+
+    RequestScope scope(*this);
+    if (!WaitForTurn())
+        return {};
+    m_requestMessage = request.message;
+    const bool answered = Await(request);
+    m_requestMessage = request.message;
+    m_replyAnswered = answered;
+    m_replyMessage = answered ? request.reply : Tcommsobj{};
+    return answered ? request.reply.Format() : QString();
+}
+
+// Waits until no other request is on the wire and the running poll is answered or timed out.
+// At the top of the stack that takes at most one time-out; a request that only regains control
+// later (others nested above it held the link) has waited past its bound and is refused.
+bool TLinkEngine::WaitForTurn()
+{
+    const qint64 giveUpAt = m_ticks + 2 * static_cast<qint64>(m_replyTimeoutTicks) + 1;
+    for (;;) {
+        if (!IsConnected())
+            return false;
+        if (m_ticks > giveUpAt) {
+            m_prompts.Message(TPromptKind::Error, QString::fromLatin1(kBusyText));
+            return false;
+        }
+        if (!m_onWire && m_busyTicks == 0)
+            return true;
+        WaitForEvents();
+    }
+}
+
+// Sends the request and waits for its reply; one resend after a time-out. An error reply ends the
+// wait like any other reply and is never resent.
+bool TLinkEngine::Await(PendingRequest& request)
+{
+    struct OffWire
+    {
+        TLinkEngine& engine;
+        PendingRequest& request;
+        ~OffWire()
+        {
+            if (engine.m_onWire == &request)
+                engine.m_onWire = nullptr;
+        }
+    } offWire{*this, request};
+
+    for (int retriesLeft = 1;; --retriesLeft) {
+        request.ticksLeft = m_replyTimeoutTicks;
+        request.waiting = true;
+        m_onWire = &request;
+        SendLine(request.message.Format(), true);
+        while (request.waiting)
+            WaitForEvents();
+        if (request.answered) {
+            m_notRespondingShown = false;
+            return true;
+        }
+        if (!IsConnected()) // the link closed under the request: that was reported already
+            return false;
+        if (retriesLeft == 0) {
+            ReportNotResponding();
+            return false;
+        }
+    }
+}
+
+void TLinkEngine::ReportNotResponding()
+{
+    if (!m_notRespondingShown) {
+        m_notRespondingShown = true;
+        m_prompts.Message(TPromptKind::Error, QString::fromLatin1(kNotRespondingText));
+    }
+    FallBackFromFastLink();
+}
+
+void TLinkEngine::SendLine(const QString& text, bool useCrc)
+{
+    if (!IsConnected() || text.isEmpty())
+        return;
+    const QByteArray bytes = FrameMessage(text, useCrc);
+    m_lastSentText = QString::fromLatin1(bytes);
+    m_transport->Send(bytes);
+    emit LineSent(m_lastSentText);
+}
+
+void TLinkEngine::Delay(int ticks)
+{
+    // Each call waits for its own count, so a delay nested in another does not end it early.
+    const qint64 until = m_ticks + ticks;
+    while (m_ticks < until)
+        WaitForEvents();
+}
+
+void TLinkEngine::WaitForEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TLinkEngine::ShowRegisterError(const Tcommsobj& message)
+{
+    m_prompts.Message(TPromptKind::Error,
+                      QString::asprintf("Error :- Register %04X: ", static_cast<unsigned>(message.Register))
+                          + message.ErrorText());
+}
+
+int TLinkEngine::WaitState() const
+{
+    if (m_onWire)
+        return 1;
+    return m_requestsUnderWay > 0 ? 2 : 0;
+}
+
+// ---------------------------------------------------------------- receiving
+
+void TLinkEngine::ReceiveChars(const QByteArray& chunk)
+{
+    // A line handler may wait, and characters received meanwhile come in here again: they join
+    // the queue, and the nested call works it off, so characters are handled in arrival order.
+    m_rxQueue.append(chunk);
+    while (m_rxPos < m_rxQueue.size()) {
+        const char c = m_rxQueue.at(m_rxPos++);
+        m_trace.append(QChar(static_cast<unsigned char>(c)));
+        m_assembler.Feed(c);
+    }
+    m_rxQueue.clear();
+    m_rxPos = 0;
+}
+
+void TLinkEngine::HandleReplyLine(const QString& line)
+{
+    if (m_receivedMessage.Parse(line)) {
+        const Tcommsobj message = m_receivedMessage; // handlers may receive further lines
+        RouteUnsolicited(message, line);
+        m_busyTicks = 0; // the poll is answered
+    }
+    emit LineReceived(line);
+    MatchReply(line);
+}
+
+void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line)
+{
+    switch (m_pollMode) {
+    case pmDisplay:
+    case pmCalibration:
+        if (message.Register == LinkRegister::Display)
+            emit DisplayData(m_pollMode, message.DataText);
+        else if (message.Register == LinkRegister::MvPerVolt)
+            emit MvPerVolt(m_pollMode, static_cast<int32_t>(message.DataValue) / 10000.0);
+        break;
+    case pmLog:
+        emit LoggingData(message.DataText);
+        break;
+    case pmTest:
+        if (WaitState() == 0 && message.ErrorFlag)
+            ShowRegisterError(message);
+        break;
+    case pmTraffic:
+    case pmBulkWrite:
+        emit TrafficLine(line);
+        break;
+    case pmClock:
+        if (message.ErrorFlag)
+            emit ClockText({});
+        else if (message.Register == LinkRegister::Clock)
+            emit ClockText(message.DataText);
+        break;
+    default:
+        break;
+    }
+}
+
+// The reply for the register on the wire ends its wait; replies for other registers do not.
+void TLinkEngine::MatchReply(const QString& line)
+{
+    PendingRequest* request = m_onWire;
+    if (!request)
+        return;
+    Tcommsobj reply;
+    if (!reply.Parse(line) || reply.Register != request->message.Register)
+        return;
+    request->reply = reply;
+    request->answered = true;
+    request->waiting = false;
+    m_onWire = nullptr;
+    if (request->reportErrors && reply.ErrorFlag && !(m_silenceUnknownError && reply.HasErrorBits(kUnknownErrorBit)))
+        ShowRegisterError(reply);
+}
+
+void TLinkEngine::FlushTrace()
+{
+    if (m_trace.isEmpty())
+        return;
+    const QString text = std::move(m_trace);
+    m_trace.clear();
+    emit TraceFlushed(text);
+}
+
+// ---------------------------------------------------------------- the tick
+
+void TLinkEngine::Tick()
+{
+    ++m_ticks;
+    if (!IsConnected())
+        return;
+    if (m_requestsUnderWay == 0 && m_busyTicks == 0)
+        PollOrRefreshSession();
+    if (m_busyTicks > 0 && --m_busyTicks == 0)
+        emit PollUnanswered();
+    if (m_onWire && m_onWire->ticksLeft > 0 && --m_onWire->ticksLeft == 0) {
+        m_onWire->waiting = false; // Await resends or reports
+        m_onWire = nullptr;
+    }
+    if (!IsConnected())
+        return;
+    TIOIface& transport = *m_transport;
+    if (++transport.IdleTicks > kKeepAliveIdleTicks && m_cableType == ctOpticalFast)
+        transport.Send(kKeepAliveText);
+}
+
+void TLinkEngine::PollOrRefreshSession()
+{
+    if (m_sessionRefreshDue && m_pollMode != pmTest && m_pollMode != pmStringTest) {
+        SendRegisterRequest(kCmdWrite, LinkRegister::SessionControl, QStringLiteral("FF"), false, false);
+        m_sessionRefreshDue = false;
+        m_busyTicks = m_replyTimeoutTicks;
+        return;
+    }
+    switch (m_pollMode) {
+    case pmDisplay:
+    case pmCalibration:
+        SendRegisterRequest(kCmdRead, LinkRegister::Display, {}, false, false);
+        SendRegisterRequest(kCmdRead, LinkRegister::MvPerVolt, {}, false, false);
+        m_busyTicks = m_replyTimeoutTicks;
+        break;
+    case pmClock:
+        SendRegisterRequest(kCmdRead, LinkRegister::Clock, {}, false, false);
+        m_busyTicks = m_replyTimeoutTicks;
+        break;
+    default:
+        break;
+    }
+}
