@@ -22,7 +22,7 @@ public:
     explicit SimExchange(TDevice& device)
     {
         device.SetOnExchange([this](const QString& line) { return Transact(line); });
-        if (!sim.Module<SimMenu>()) // TEMPORARY until the instrument fits its menu itself
+        if (!sim.Module<SimMenu>()) // fitted here while the instrument does not fit it itself
             sim.Add<SimMenu>();
     }
 
