@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -98,4 +99,10 @@ void SimPty::Write(const QByteArray& bytes)
             return; // buffer full or no reader: the bytes are lost, as on an unplugged wire
         done += n;
     }
+}
+
+int SimPty::Unread() const
+{
+    int count = 0;
+    return ::ioctl(m_slave, FIONREAD, &count) == 0 ? count : 0;
 }

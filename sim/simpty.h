@@ -24,6 +24,8 @@ public:
     // Non-blocking: bytes nobody reads are dropped once the terminal's buffer is full, as on a wire.
     QByteArray ReadAvailable();
     void Write(const QByteArray& bytes);
+    // Bytes written that no client has read yet (closing the master would throw them away).
+    int Unread() const;
 
 private:
     int m_master = -1;

@@ -8,7 +8,8 @@
 
 namespace {
 constexpr int kTickMs = 50;
-}
+constexpr int kCloseDrainMs = 2000; // how long a closing port waits for its client to read
+} // namespace
 
 SimServer::SimServer(SimInstrument& instrument, const SimLinkOptions& options, QString statePath)
     : m_instrument(instrument), m_link(instrument, options), m_statePath(std::move(statePath))
@@ -115,14 +116,25 @@ void SimServer::Send(const QByteArray& bytes)
 
 void SimServer::CloseLink()
 {
-    // --close-after: the port goes away as if the instrument were switched off.
+    // --close-after: the port goes away as if the instrument were switched off, once the client has
+    // read the last reply (a closed pseudo-terminal would throw unread bytes away).
+    m_wireTimer.stop();
+    m_tickTimer.stop();
     m_notifier.reset();
+    if (m_pty) {
+        // The terminal hands written bytes to the client's side a moment later: look only then.
+        const bool first = m_closeDeadline.isForever();
+        if (first)
+            m_closeDeadline.setRemainingTime(kCloseDrainMs);
+        if ((first || m_pty->Unread() > 0) && !m_closeDeadline.hasExpired()) {
+            QTimer::singleShot(kTickMs, this, &SimServer::CloseLink);
+            return;
+        }
+    }
     m_pty.reset();
     if (m_tcpClient)
         m_tcpClient->disconnectFromHost();
     m_tcpServer.close();
-    m_wireTimer.stop();
-    m_tickTimer.stop();
     StoreIfChanged();
     emit Finished(0);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -55,4 +56,5 @@ private:
     QTcpServer m_tcpServer;
     QPointer<QTcpSocket> m_tcpClient;
     bool m_stdio = false;
+    QDeadlineTimer m_closeDeadline{QDeadlineTimer::Forever};
 };
