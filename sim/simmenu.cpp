@@ -55,22 +55,28 @@ bool SimMenu::Handle(const Tcommsobj& request, Tcommsobj& reply)
         m_products.Disarm();
 
     switch (reg) {
-    case kStringTest: HandleStringTest(request, reply); return true;
+    case kStringTest:
+        HandleStringTest(request, reply);
+        return true;
     case kProductAdd:
     case kProductDelete:
     case kProductClear:
     case kProductSelect:
     case kProductDeleteConfirm:
     case kProductRename:
-    case kProductsRestored: HandleProductCommand(request, reply); return true;
-    default: break;
+    case kProductsRestored:
+        HandleProductCommand(request, reply);
+        return true;
+    default:
+        break;
     }
 
     const SimMenuItem* item = Item(static_cast<quint16>(reg));
     if (!item)
         return false;
-    const bool valueCommand = request.Command == SimCommand::Read || request.Command == SimCommand::ReadFormatted
-                              || request.Command == SimCommand::Write;
+    const bool valueCommand = request.Command == SimCommand::Read ||
+                              request.Command == SimCommand::ReadFormatted ||
+                              request.Command == SimCommand::Write;
     if (item->external && valueCommand)
         return false; // its value is kept by another part of the instrument
     HandleItem(*item, request, reply);
@@ -80,17 +86,39 @@ bool SimMenu::Handle(const Tcommsobj& request, Tcommsobj& reply)
 void SimMenu::HandleItem(const SimMenuItem& item, const Tcommsobj& request, Tcommsobj& reply)
 {
     switch (request.Command) {
-    case kReadType: reply.DataText = SimInstrument::Hex(item.type, 2); break;
-    case kReadMinimum: AnswerRange(item, false, reply); break;
-    case kReadMaximum: AnswerRange(item, true, reply); break;
-    case kReadOptionText: AnswerOptionText(item, request, reply); break;
-    case kReadPermission: reply.DataText = SimInstrument::Hex(item.permission, 2); break;
-    case kReadChildList: AnswerChildren(item, request, reply); break;
-    case kReadItemHeader: AnswerHeader(item, request, reply); break;
-    case SimCommand::Read: ReadValue(item, false, reply); break;
-    case SimCommand::ReadFormatted: ReadValue(item, true, reply); break;
-    case SimCommand::Write: WriteValue(item, request, reply); break;
-    default: SimInstrument::SetError(reply, SimError::IllegalOperation); break;
+    case kReadType:
+        reply.DataText = SimInstrument::Hex(item.type, 2);
+        break;
+    case kReadMinimum:
+        AnswerRange(item, false, reply);
+        break;
+    case kReadMaximum:
+        AnswerRange(item, true, reply);
+        break;
+    case kReadOptionText:
+        AnswerOptionText(item, request, reply);
+        break;
+    case kReadPermission:
+        reply.DataText = SimInstrument::Hex(item.permission, 2);
+        break;
+    case kReadChildList:
+        AnswerChildren(item, request, reply);
+        break;
+    case kReadItemHeader:
+        AnswerHeader(item, request, reply);
+        break;
+    case SimCommand::Read:
+        ReadValue(item, false, reply);
+        break;
+    case SimCommand::ReadFormatted:
+        ReadValue(item, true, reply);
+        break;
+    case SimCommand::Write:
+        WriteValue(item, request, reply);
+        break;
+    default:
+        SimInstrument::SetError(reply, SimError::IllegalOperation);
+        break;
     }
 }
 
@@ -190,8 +218,8 @@ void SimMenu::AnswerHeader(const SimMenuItem& item, const Tcommsobj& request, Tc
     quint16 instance = 0;
     if (!Address(item, request, reply, instance))
         return;
-    reply.DataText = SimInstrument::Hex(item.type, 2) + SimInstrument::Hex(item.permission, 2)
-                     + ItemName(item, instance);
+    reply.DataText =
+        SimInstrument::Hex(item.type, 2) + SimInstrument::Hex(item.permission, 2) + ItemName(item, instance);
 }
 
 bool SimMenu::Shown(const SimMenuItem& item) const
@@ -272,7 +300,8 @@ quint32 SimMenu::CheckNumber(const SimMenuItem& item, quint32 raw)
     if (item.IsOptions())
         return raw < item.minimum || raw > item.maximum ? SimError::IllegalValue : 0;
     // Signed items compare the 32-bit pattern as a signed number, unsigned ones as it stands.
-    const qint64 value = item.IsSigned() ? static_cast<qint64>(static_cast<qint32>(raw)) : static_cast<qint64>(raw);
+    const qint64 value =
+        item.IsSigned() ? static_cast<qint64>(static_cast<qint32>(raw)) : static_cast<qint64>(raw);
     if (value < item.minimum)
         return SimError::UnderRange;
     if (value > item.maximum)

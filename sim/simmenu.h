@@ -30,12 +30,12 @@ class SimMenu : public SimModule
 public:
     static constexpr int kStringTest = 0x004D;
     static constexpr int kProductAdd = 0xB001;
-    static constexpr int kProductDelete = 0xB002;      // first step: the selected product may go
-    static constexpr int kProductClear = 0xB005;       // every product goes
-    static constexpr int kProductSelect = 0xB010;      // the selected product's position, from 1
+    static constexpr int kProductDelete = 0xB002; // first step: the selected product may go
+    static constexpr int kProductClear = 0xB005;  // every product goes
+    static constexpr int kProductSelect = 0xB010; // the selected product's position, from 1
     static constexpr int kProductDeleteConfirm = 0xB011;
     static constexpr int kProductRename = 0xB012;
-    static constexpr int kProductsRestored = 0x00ED;   // a settings file has rebuilt the products
+    static constexpr int kProductsRestored = 0x00ED; // a settings file has rebuilt the products
 
     using Child = QPair<quint16, quint16>; // register, instance
 
@@ -55,8 +55,9 @@ public:
     QString CapacityName() const; // the capacity item is named after the unit
     SimProducts& Products() { return m_products; }
     const SimProducts& Products() const { return m_products; }
-    // The selected product's totals grow by one weighing (units of the last displayed digit).
-    void AddToTotals(qint64 weight);
+    // A ticket printed from the front panel: the shown weight goes into the totals of the product
+    // weighed for, and the ticket number moves on.
+    void RecordWeighing();
 
     // The menu as the instrument describes it now.
     const SimMenuItem* Item(quint16 reg) const;

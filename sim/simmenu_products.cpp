@@ -46,18 +46,30 @@ void SimMenu::HandleProductCommand(const Tcommsobj& request, Tcommsobj& reply)
         return;
     quint32 refused = 0;
     switch (reg) {
-    case kProductAdd: refused = m_products.Add(request.DataText); break;
-    case kProductRename: refused = m_products.Rename(request.DataText); break;
-    case kProductDelete: refused = m_products.ArmDelete(); break;
-    case kProductDeleteConfirm: refused = m_products.ConfirmDelete(); break;
-    case kProductClear: refused = m_products.Clear(); break;
+    case kProductAdd:
+        refused = m_products.Add(request.DataText);
+        break;
+    case kProductRename:
+        refused = m_products.Rename(request.DataText);
+        break;
+    case kProductDelete:
+        refused = m_products.ArmDelete();
+        break;
+    case kProductDeleteConfirm:
+        refused = m_products.ConfirmDelete();
+        break;
+    case kProductClear:
+        refused = m_products.Clear();
+        break;
     case kProductsRestored:
         // The file has written every product; weighing goes on with the first one.
         if (!SimInstrument::HexData(request, reply))
             return;
         refused = m_products.SelectNumber(1);
         break;
-    default: refused = SimError::IllegalOperation; break;
+    default:
+        refused = SimError::IllegalOperation;
+        break;
     }
     if (refused)
         return SimInstrument::SetError(reply, refused);
@@ -66,15 +78,15 @@ void SimMenu::HandleProductCommand(const Tcommsobj& request, Tcommsobj& reply)
     reply.DataText = request.DataText;
 }
 
-void SimMenu::AddToTotals(qint64 weight)
+void SimMenu::RecordWeighing()
 {
     SimProduct* product = m_products.SelectedProduct();
-    if (!product && !m_products.List().empty())
-        product = m_products.Find(m_products.List().front().instance);
     if (!product)
-        return;
-    product->totalWeight += weight;
+        product = m_products.Find(m_products.List().front().instance);
+    if (const SimLoadCell* cell = m_instrument.Module<SimLoadCell>())
+        product->totalWeight += cell->Weighing().shown;
     ++product->totalCount;
+    m_numbers[SimMenuReg::TicketNumber] += 1; // wraps to 0 past the last number
     m_instrument.MarkChanged();
 }
 
@@ -86,15 +98,16 @@ void SimMenu::HandleStringTest(const Tcommsobj& request, Tcommsobj& reply)
     if (request.Command != SimCommand::Write)
         return SimInstrument::SetError(reply, SimError::IllegalOperation);
     const auto field = [this](int group, int code) { return FieldText(group, code); };
-    reply.DataText = SimTicket::IsPreview(request.DataText) ? SimTicket::PreviewAnswer(request.DataText, field)
-                                                            : SimTicket::Print(request.DataText, field);
+    reply.DataText = SimTicket::IsPreview(request.DataText)
+                         ? SimTicket::PreviewAnswer(request.DataText, field)
+                         : SimTicket::Print(request.DataText, field);
 }
 
 QString SimMenu::WeightField(qint64 value) const
 {
     const QString unit = UnitText();
-    const QString number = FormatScaled(static_cast<qint32>(std::clamp<qint64>(value, INT32_MIN, INT32_MAX)),
-                                        DisplayDecimals());
+    const QString number =
+        FormatScaled(static_cast<qint32>(std::clamp<qint64>(value, INT32_MIN, INT32_MAX)), DisplayDecimals());
     return unit.isEmpty() ? number : number + u' ' + unit;
 }
 
@@ -117,23 +130,37 @@ QString SimMenu::FieldText(int group, int code) const
 
     if (group == SimTicket::kNoGroup) {
         switch (code) {
-        case 0xBF: return WeightField(weighing.gross);
-        case 0xC0: return WeightField(weighing.net);
-        case 0xC5: return WeightField(weighing.tare);
-        case 0xC6: return now.toString(QStringLiteral("dd/MM/yyyy"));
-        case 0xC7: return now.toString(QStringLiteral("HH:mm"));
-        case 0xC8: return product ? product->name : QString();
-        case 0xC9: return QString::number(ticket);
-        case 0xCA: return WeightField(product ? product->totalWeight : 0);
-        case 0xCB: return QString::number(product ? product->totalCount : 0);
-        case 0xCC: return TextSetting(SimMenuReg::Header1);
-        case 0xCD: return TextSetting(SimMenuReg::Header2);
-        case 0xCE: return UnitText();
+        case 0xBF:
+            return WeightField(weighing.gross);
+        case 0xC0:
+            return WeightField(weighing.net);
+        case 0xC5:
+            return WeightField(weighing.tare);
+        case 0xC6:
+            return now.toString(QStringLiteral("dd/MM/yyyy"));
+        case 0xC7:
+            return now.toString(QStringLiteral("HH:mm"));
+        case 0xC8:
+            return product ? product->name : QString();
+        case 0xC9:
+            return QString::number(ticket);
+        case 0xCA:
+            return WeightField(product ? product->totalWeight : 0);
+        case 0xCB:
+            return QString::number(product ? product->totalCount : 0);
+        case 0xCC:
+            return TextSetting(SimMenuReg::Header1);
+        case 0xCD:
+            return TextSetting(SimMenuReg::Header2);
+        case 0xCE:
+            return UnitText();
         case 0xCF: {
             const SimIdentity* identity = m_instrument.Module<SimIdentity>();
             return identity ? QString::number(identity->SerialNumber()) : QString();
         }
-        case 0xD0: return TextSetting(SimMenuReg::TicketPrefix) + QStringLiteral("%1").arg(ticket, 6, 10, QLatin1Char('0'));
+        case 0xD0:
+            return TextSetting(SimMenuReg::TicketPrefix) +
+                   QStringLiteral("%1").arg(ticket, 6, 10, QLatin1Char('0'));
         case 0xD1:
         case 0xD2:
         case 0xD3:
@@ -151,20 +178,27 @@ QString SimMenu::FieldText(int group, int code) const
             }
             return code == 0xD5 ? WeightField(weight) : QString::number(count);
         }
-        default: return QStringLiteral("?");
+        default:
+            return QStringLiteral("?");
         }
     }
     if (group == SimTicket::kDefaultGroup) {
         switch (code) {
-        case 0xD7: return now.toString(QStringLiteral("d MMM yyyy")).toUpper();
-        case 0xD8: return now.toString(QStringLiteral("HH:mm:ss"));
-        case 0xE0: return productNumber(SimMenuReg::ProductTarget);
-        case 0xE1: return productNumber(SimMenuReg::ProductPresetTare);
-        default: return QStringLiteral("?");
+        case 0xD7:
+            return now.toString(QStringLiteral("d MMM yyyy")).toUpper();
+        case 0xD8:
+            return now.toString(QStringLiteral("HH:mm:ss"));
+        case 0xE0:
+            return productNumber(SimMenuReg::ProductTarget);
+        case 0xE1:
+            return productNumber(SimMenuReg::ProductPresetTare);
+        default:
+            return QStringLiteral("?");
         }
     }
     if (group >= 0xB3 && group <= 0xB6 && code >= 0xD7 && code <= 0xD9) {
-        const quint16 reg = static_cast<quint16>(SimMenuReg::SetpointBase + 0x10 * (group - 0xB2) + (code - 0xD7));
+        const quint16 reg =
+            static_cast<quint16>(SimMenuReg::SetpointBase + 0x10 * (group - 0xB2) + (code - 0xD7));
         return Formatted(*Item(reg), Setting(reg));
     }
     return QStringLiteral("?");

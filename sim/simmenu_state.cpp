@@ -80,7 +80,8 @@ void SimMenu::RescaleWeights(int fromDecimals, int toDecimals)
         }
         for (const SimProduct& listed : m_products.List()) {
             SimProduct* product = m_products.Find(listed.instance);
-            product->values[item.reg] = Rescaled(item, product->values.value(item.reg), fromDecimals, toDecimals);
+            product->values[item.reg] =
+                Rescaled(item, product->values.value(item.reg), fromDecimals, toDecimals);
         }
     }
 }
@@ -93,8 +94,8 @@ void SimMenu::ApplySettings()
         setup.increment = Formatted(*Item(SimMenuReg::Resolution), Setting(SimMenuReg::Resolution)).toInt();
         setup.capacity = Setting(SimMenuReg::Capacity);
         setup.units = UnitText().leftJustified(2, u' ', true);
-        if (setup.decimals != cell->Setup().decimals || setup.increment != cell->Setup().increment
-            || setup.capacity != cell->Setup().capacity || setup.units != cell->Setup().units)
+        if (setup.decimals != cell->Setup().decimals || setup.increment != cell->Setup().increment ||
+            setup.capacity != cell->Setup().capacity || setup.units != cell->Setup().units)
             cell->SetSetup(setup);
     }
     if (SimDisplay* display = m_instrument.Module<SimDisplay>()) {
@@ -134,7 +135,8 @@ void SimMenu::LoadState(const QJsonObject& state)
             continue;
         }
         const qint64 raw = value.toInteger(-1);
-        if (value.isDouble() && raw >= 0 && raw <= 0xFFFFFFFFLL && CheckNumber(item, static_cast<quint32>(raw)) == 0)
+        if (value.isDouble() && raw >= 0 && raw <= 0xFFFFFFFFLL &&
+            CheckNumber(item, static_cast<quint32>(raw)) == 0)
             m_numbers[item.reg] = static_cast<quint32>(raw);
     }
     m_products.Load(menu.value(kProductsKey).toObject(), [this](quint16 reg, quint32 raw) {

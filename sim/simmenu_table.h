@@ -14,18 +14,18 @@ class SimMenu;
 
 // Item types as the menu commands report them.
 namespace SimItemType {
-inline constexpr int Number = 1;        // signed integer
-inline constexpr int SmallNumber = 2;   // signed, range within 16 bits (minimum sent as 16 bits)
-inline constexpr int Weight = 3;        // signed, in units of the last displayed digit
-inline constexpr int Fixed = 4;         // signed, fixed decimals of its own
-inline constexpr int Unsigned = 5;      // unsigned 32-bit
-inline constexpr int Text = 6;          // string; maximum = capacity in stored characters
-inline constexpr int Options = 7;       // option list
+inline constexpr int Number = 1;      // signed integer
+inline constexpr int SmallNumber = 2; // signed, range within 16 bits (minimum sent as 16 bits)
+inline constexpr int Weight = 3;      // signed, in units of the last displayed digit
+inline constexpr int Fixed = 4;       // signed, fixed decimals of its own
+inline constexpr int Unsigned = 5;    // unsigned 32-bit
+inline constexpr int Text = 6;        // string; maximum = capacity in stored characters
+inline constexpr int Options = 7;     // option list
 inline constexpr int Menu = 8;
-inline constexpr int View = 11;         // panel-only function that shows something
-inline constexpr int Switch = 12;       // option list of a switch (OFF/ON and the like)
-inline constexpr int Action = 15;       // panel-only function that does something
-inline constexpr int LongOptions = 17;  // option list
+inline constexpr int View = 11;        // panel-only function that shows something
+inline constexpr int Switch = 12;      // option list of a switch (OFF/ON and the like)
+inline constexpr int Action = 15;      // panel-only function that does something
+inline constexpr int LongOptions = 17; // option list
 } // namespace SimItemType
 
 // Permission byte: bits 0-1 the level that may change the item, bit 7 "a change alters nothing
@@ -44,7 +44,7 @@ inline constexpr quint16 SetupMenu = 0x0011;
 inline constexpr quint16 OperatorMenus = 0x001F;
 inline constexpr quint16 Decimals = 0x1101;
 inline constexpr quint16 Units = 0x1102;
-inline constexpr quint16 Capacity = 0x002F;   // full scale; the calibration answers its reads
+inline constexpr quint16 Capacity = 0x002F; // full scale; the calibration answers its reads
 inline constexpr quint16 Resolution = 0x1104;
 inline constexpr quint16 UseProducts = 0x1201;
 inline constexpr quint16 Backlight = 0x1204;
@@ -54,8 +54,8 @@ inline constexpr quint16 Header2 = 0xA302;
 inline constexpr quint16 TicketPrefix = 0xA303;
 inline constexpr quint16 ButtonFormat = 0xA304; // "BUT.PRN"
 inline constexpr quint16 TicketNumber = 0xA305;
-inline constexpr quint16 TotalFormat = 0xA31E;  // "TOT.PRN"
-inline constexpr quint16 Products = 0xB100;     // one menu per instance: 0 the list, 1 all, 2.. products
+inline constexpr quint16 TotalFormat = 0xA31E; // "TOT.PRN"
+inline constexpr quint16 Products = 0xB100;    // one menu per instance: 0 the list, 1 all, 2.. products
 inline constexpr quint16 ProductName = 0xB013;
 inline constexpr quint16 ProductTarget = 0xB014;
 inline constexpr quint16 ProductPresetTare = 0xB015;
@@ -73,17 +73,17 @@ struct SimMenuItem
     QString name;
     int type = 0;
     quint8 permission = 0;
-    qint64 minimum = 0;   // numbers: raw range; options: index of the first option; strings: 0
-    qint64 maximum = 0;   // numbers: raw range; options: index of the last option; strings: capacity
-    int decimals = 0;     // numbers: decimals of the formatted value, or kSimDisplayDecimals
+    qint64 minimum = 0; // numbers: raw range; options: index of the first option; strings: 0
+    qint64 maximum = 0; // numbers: raw range; options: index of the last option; strings: capacity
+    int decimals = 0;   // numbers: decimals of the formatted value, or kSimDisplayDecimals
     qint64 defaultValue = 0;
     QString defaultText;
-    QStringList options;      // option texts, the first one for index `minimum`
-    QList<quint16> children;  // menus: the items in menu order
-    bool perProduct = false;  // one value per product (children of the product menus)
-    bool external = false;    // the value is kept by another part of the instrument (passcodes)
-    std::function<bool(const SimMenu&)> shown;       // absent: always in its menu
-    std::function<QString(const SimMenu&)> namer;    // absent: `name`
+    QStringList options;     // option texts, the first one for index `minimum`
+    QList<quint16> children; // menus: the items in menu order
+    bool perProduct = false; // one value per product (children of the product menus)
+    bool external = false;   // the value is kept by another part of the instrument (passcodes)
+    std::function<bool(const SimMenu&)> shown;    // absent: always in its menu
+    std::function<QString(const SimMenu&)> namer; // absent: `name`
 
     bool IsMenu() const { return type == SimItemType::Menu; }
     bool IsFunction() const { return type == SimItemType::View || type == SimItemType::Action; }
@@ -91,7 +91,8 @@ struct SimMenuItem
     bool IsText() const { return type == SimItemType::Text; }
     bool IsOptions() const
     {
-        return type == SimItemType::Options || type == SimItemType::Switch || type == SimItemType::LongOptions;
+        return type == SimItemType::Options || type == SimItemType::Switch ||
+               type == SimItemType::LongOptions;
     }
     bool HasValue() const { return IsNumber() || IsText() || IsOptions(); }
     bool IsSigned() const { return IsNumber() && type != SimItemType::Unsigned; }

@@ -51,14 +51,14 @@ public:
     // Position of the selected product in the list, from 1; 0 when no product is selected.
     int SelectedNumber() const;
 
-    quint32 Add(const QString& name);       // the new product becomes the selected one
-    quint32 Rename(const QString& name);    // the selected product
-    quint32 ArmDelete();                    // first step: the selected product may go
-    quint32 ConfirmDelete();                // second step: it goes, with its totals
+    quint32 Add(const QString& name);    // the new product becomes the selected one
+    quint32 Rename(const QString& name); // the selected product
+    quint32 ArmDelete();                 // first step: the selected product may go
+    quint32 ConfirmDelete();             // second step: it goes, with its totals
     void Disarm() { m_armed.reset(); }
-    quint32 Clear();                        // every product goes; one fresh product remains
-    quint32 SelectNumber(quint32 number);   // by position, from 1
-    void ClearTotals(SimProduct* product);  // null: every product's
+    quint32 Clear();                       // every product goes; one fresh product remains
+    quint32 SelectNumber(quint32 number);  // by position, from 1
+    void ClearTotals(SimProduct* product); // null: every product's
 
     // 0, or the error bits a name is refused with.
     static quint32 CheckName(const QString& name);

@@ -1,5 +1,6 @@
 #include "sim/simticket.h"
 
+#include <cctype>
 #include <vector>
 
 #include <QStringList>
@@ -18,28 +19,18 @@ struct Piece
     QChar character;
 };
 
-int HexDigit(QChar c)
+bool IsHexDigit(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
+    return c.unicode() < 0x80 && std::isxdigit(c.unicode());
 }
 
 // The escape at `pos`, if one starts there.
 std::optional<int> EscapeAt(const QString& text, qsizetype pos)
 {
-    if (text.at(pos) != u'\\' || pos + 2 >= text.size())
+    if (text.at(pos) != u'\\' || pos + 2 >= text.size() || !IsHexDigit(text.at(pos + 1))
+        || !IsHexDigit(text.at(pos + 2)))
         return std::nullopt;
-    const int high = HexDigit(text.at(pos + 1));
-    const int low = HexDigit(text.at(pos + 2));
-    if (high < 0 || low < 0)
-        return std::nullopt;
-    return high * 16 + low;
+    return QStringView(text).mid(pos + 1, 2).toInt(nullptr, 16);
 }
 
 // `malformed` is set when a "\" starts no valid escape; such a "\" stays a plain character.

@@ -17,7 +17,8 @@
 namespace {
 
 // Wire constants, restated.
-constexpr int kType = 0x01, kMin = 0x02, kMax = 0x03, kFormatted = 0x05, kOptionText = 0x0D, kPermission = 0x0F;
+constexpr int kType = 0x01, kMin = 0x02, kMax = 0x03, kFormatted = 0x05, kOptionText = 0x0D,
+              kPermission = 0x0F;
 constexpr int kExecute = 0x10, kRead = 0x11, kWrite = 0x12, kChildList = 0x14, kHeader = 0x15;
 constexpr quint32 kBadParameter = 0x0040, kIllegalOperation = 0x0100, kIllegalValue = 0x0200;
 constexpr quint32 kOverRange = 0x0400, kUnderRange = 0x0800, kAccessDenied = 0x1000;
@@ -56,9 +57,18 @@ protected:
             menu = sim.Add<SimMenu>();
     }
 
-    Tcommsobj Send(int command, int reg, const QString& data = {}) { return Ask(sim, Request(command, reg, data)); }
-    QString Data(int command, int reg, const QString& data = {}) { return DataOf(sim, Request(command, reg, data)); }
-    quint32 Error(int command, int reg, const QString& data = {}) { return ErrorOf(sim, Request(command, reg, data)); }
+    Tcommsobj Send(int command, int reg, const QString& data = {})
+    {
+        return Ask(sim, Request(command, reg, data));
+    }
+    QString Data(int command, int reg, const QString& data = {})
+    {
+        return DataOf(sim, Request(command, reg, data));
+    }
+    quint32 Error(int command, int reg, const QString& data = {})
+    {
+        return ErrorOf(sim, Request(command, reg, data));
+    }
 
     // The delivered passcodes: safe 1111, full 1234.
     void OpenFull() { ASSERT_EQ(Error(kWrite, 0x0019, QStringLiteral("4D2")), 0u); }
@@ -156,7 +166,8 @@ TEST_F(SimMenuTest, WalkOfTheWholeMenuReachesEveryItemTypeAndPermission)
     EXPECT_EQ(Data(kMax, 0xA304), QStringLiteral("005A")); // capacity in stored characters
 
     // The passcode settings are items of the menu; their values come from the access part.
-    for (const auto& [name, reg, level] : {std::tuple{"FULL.PC", 0x00D0, 2}, {"SAFE.PC", 0x00D1, 1}, {"OPER.PC", 0x00D2, 0}}) {
+    for (const auto& [name, reg, level] :
+         {std::tuple{"FULL.PC", 0x00D0, 2}, {"SAFE.PC", 0x00D1, 1}, {"OPER.PC", 0x00D2, 0}}) {
         const MenuEntry* pc = Find(entries, QString::fromLatin1(name));
         ASSERT_TRUE(pc) << name;
         EXPECT_EQ(pc->reg, reg);
@@ -169,7 +180,8 @@ TEST_F(SimMenuTest, WalkOfTheWholeMenuReachesEveryItemTypeAndPermission)
     const MenuEntry* products = Find(entries, QStringLiteral("PRODUCTS"));
     ASSERT_TRUE(products);
     EXPECT_EQ(products->reg, kProducts);
-    EXPECT_EQ(Children(kProducts, 0), (std::vector<std::pair<int, int>>{{kProducts, 1}, {kProducts, 2}, {kProducts, 3}}));
+    EXPECT_EQ(Children(kProducts, 0),
+              (std::vector<std::pair<int, int>>{{kProducts, 1}, {kProducts, 2}, {kProducts, 3}}));
     EXPECT_EQ(NameOf(kProducts, 2), QStringLiteral("GRAVEL"));
 
     // The operator menus are menus of their own, over settings of the setup menu.
@@ -342,7 +354,8 @@ TEST_F(SimMenuTest, SettingsFileRebuildsTheProductList)
     ASSERT_EQ(Error(kExecute, 0x00ED, QStringLiteral("00")), 0u);
     EXPECT_EQ(Data(kRead, 0xB010), QStringLiteral("0001")) << "weighing goes on with the first product";
 
-    EXPECT_EQ(Children(kProducts, 0), (std::vector<std::pair<int, int>>{{kProducts, 1}, {kProducts, 2}, {kProducts, 3}}));
+    EXPECT_EQ(Children(kProducts, 0),
+              (std::vector<std::pair<int, int>>{{kProducts, 1}, {kProducts, 2}, {kProducts, 3}}));
     EXPECT_EQ(NameOf(kProducts, 2), QStringLiteral("CEMENT"));
     EXPECT_EQ(NameOf(kProducts, 3), QStringLiteral("LIME"));
     NameOf(0xB014, 3);
@@ -397,15 +410,20 @@ TEST_F(SimMenuTest, StringTestPrintsTheTicketAndPreviewFillsItsFields)
     EXPECT_EQ(Data(kWrite, 0x004D, QStringLiteral("\\AC|  \\96\\98| \\BF| \\B4\\D8| \\C8|@\\C1")),
               QStringLiteral("|  | 12.5 kg| 200.0| GRAVEL|@"));
     EXPECT_EQ(Data(kWrite, 0x004D, QStringLiteral("\\AC| \\E0|@\\C1")), QStringLiteral("| 0.0|@"));
+
+    // A ticket printed from the panel counts into the product's totals and moves the number on.
+    menu->RecordWeighing();
+    EXPECT_EQ(Data(kWrite, 0x004D, QStringLiteral("\\AC| \\CA| \\CB| \\D0|@\\C1")),
+              QStringLiteral("| 12.5 kg| 1| TK-000002|@"));
     EXPECT_EQ(Error(kRead, 0x004D), kIllegalOperation);
 }
 
 TEST_F(SimMenuTest, DefaultsAndStateFile)
 {
     OpenFull();
-    ASSERT_EQ(Error(kWrite, 0x1101, QStringLiteral("0002")), 0u);           // DP, full level
-    ASSERT_EQ(Error(kWrite, 0x1106, QStringLiteral("0001")), 0u);           // FILTER, safe level
-    ASSERT_EQ(Error(kWrite, 0xA304, QStringLiteral("  \\BF\\C1")), 0u);     // BUT.PRN
+    ASSERT_EQ(Error(kWrite, 0x1101, QStringLiteral("0002")), 0u);       // DP, full level
+    ASSERT_EQ(Error(kWrite, 0x1106, QStringLiteral("0001")), 0u);       // FILTER, safe level
+    ASSERT_EQ(Error(kWrite, 0xA304, QStringLiteral("  \\BF\\C1")), 0u); // BUT.PRN
     ASSERT_EQ(Error(kExecute, 0xB001, QStringLiteral("FLOUR")), 0u);
 
     // The state file brings every setting and product back.
@@ -416,7 +434,8 @@ TEST_F(SimMenuTest, DefaultsAndStateFile)
     EXPECT_EQ(otherMenu->DisplayDecimals(), 2);
     EXPECT_EQ(otherMenu->Setting(0x1106), 1u);
     EXPECT_EQ(DataOf(other, Request(kRead, 0xA304)), QStringLiteral("  \\BF\\C1"));
-    EXPECT_EQ(DataOf(other, Request(kHeader, kProducts, QStringLiteral("0004"))).mid(4), QStringLiteral("FLOUR"));
+    EXPECT_EQ(DataOf(other, Request(kHeader, kProducts, QStringLiteral("0004"))).mid(4),
+              QStringLiteral("FLOUR"));
 
     // A damaged state keeps the values it cannot use.
     QJsonObject damaged = state;
@@ -425,7 +444,8 @@ TEST_F(SimMenuTest, DefaultsAndStateFile)
     settings[QStringLiteral("1106")] = 99;
     settings[QStringLiteral("A304")] = QStringLiteral("\\ZZ");
     menuState[QStringLiteral("settings")] = settings;
-    menuState[QStringLiteral("products")] = QJsonObject{{QStringLiteral("products"), QJsonArray{QStringLiteral("x")}}};
+    menuState[QStringLiteral("products")] =
+        QJsonObject{{QStringLiteral("products"), QJsonArray{QStringLiteral("x")}}};
     damaged[QStringLiteral("menu")] = menuState;
     other.LoadState(damaged);
     EXPECT_EQ(otherMenu->Setting(0x1106), 1u);
@@ -437,7 +457,8 @@ TEST_F(SimMenuTest, DefaultsAndStateFile)
     EXPECT_EQ(menu->DisplayDecimals(), 2);
     EXPECT_EQ(menu->Setting(0x1106), 3u);
     EXPECT_EQ(menu->Products().List().size(), 3u);
-    EXPECT_EQ(Data(kFormatted, 0x1411), QStringLiteral("100.00")) << "default weights at the present decimals";
+    EXPECT_EQ(Data(kFormatted, 0x1411), QStringLiteral("100.00"))
+        << "default weights at the present decimals";
     sim.RestoreDefaults(true);
     EXPECT_EQ(menu->DisplayDecimals(), 1);
     EXPECT_EQ(menu->Products().List().size(), 2u);
