@@ -1,0 +1,170 @@
+// Reads the whole full-setup menu of n7sim over a pseudo-terminal at 9600 baud with the wire's
+// speed emulated, with the read-entire choice and the ranges and option texts of every item, then
+// reads it again with the same device model. The second read should be served from the cache:
+// no type, minimum, maximum or option-text requests.
+//
+// Prints the figures of both reads and, as its last line:
+//   RESULT items=<n> ratio=<time / wire time of both reads> second_read_cached_requests=<n>
+
+#include <cstdio>
+#include <map>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "device/device.h"
+#include "device/menutree.h"
+#include "link/IOIface.h"
+#include "link/comms.h"
+#include "link/linkengine.h"
+#include "link/prompts.h"
+#include "tests/common/scriptedprompts.h"
+
+namespace {
+
+constexpr int kBaud = 9600;
+constexpr int kBitsPerByte = 10;
+constexpr int kStartTimeoutMs = 10000;
+constexpr char kFullPasscode[] = "4D2"; // the simulator's default full-setup passcode, 1234
+constexpr int kFullLevelRegister = 0x0019;
+
+struct Traffic
+{
+    int requests = 0;
+    std::map<int, int> byCommand;
+    qint64 bytesSent = 0;
+    qint64 bytesReceived = 0;
+
+    int Cached() const
+    {
+        int n = 0;
+        for (const int command : {DeviceCommand::ReadType, DeviceCommand::ReadMinimum, DeviceCommand::ReadMaximum,
+                                  DeviceCommand::ReadOptionText}) {
+            const auto it = byCommand.find(command);
+            n += it == byCommand.end() ? 0 : it->second;
+        }
+        return n;
+    }
+    double WireSeconds() const { return double(bytesSent + bytesReceived) * kBitsPerByte / kBaud; }
+};
+
+struct ReadFigures
+{
+    int items = 0;
+    double seconds = 0;
+    Traffic traffic;
+};
+
+int CountItems(const TMenuTree& tree)
+{
+    int items = 0;
+    tree.ForEachNode([&](TMenuNode* node) { items += node->Data() && node->Parent() ? 1 : 0; });
+    return items;
+}
+
+bool StartSimulator(QProcess& sim, const QString& linkPath)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("n7sim"));
+    if (!QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "bench_menu_read: %s is missing; build the n7sim target\n", qPrintable(program));
+        return false;
+    }
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(program, {QStringLiteral("--link"), linkPath, QStringLiteral("--baud"), QString::number(kBaud),
+                        QStringLiteral("--udp"), QStringLiteral("off")});
+    // n7sim prints the pseudo-terminal's path on its first line once the link is in place.
+    QElapsedTimer waited;
+    waited.start();
+    while (!sim.canReadLine() && waited.elapsed() < kStartTimeoutMs && sim.state() != QProcess::NotRunning)
+        sim.waitForReadyRead(kStartTimeoutMs - static_cast<int>(waited.elapsed()));
+    if (!sim.canReadLine()) {
+        std::fprintf(stderr, "bench_menu_read: n7sim did not start\n");
+        return false;
+    }
+    std::printf("simulator on %s", sim.readLine().constData());
+    return true;
+}
+
+ReadFigures ReadWholeMenu(TDevice& device, TMenuTree& tree, Traffic& traffic)
+{
+    traffic = Traffic{};
+    QElapsedTimer timer;
+    timer.start();
+    device.BuildMenuRoot(tree, 0x0011, true, QStringLiteral("FULL SETUP"));
+    device.ReadItemFacts(tree);
+    ReadFigures figures;
+    figures.seconds = timer.nsecsElapsed() / 1e9;
+    figures.items = CountItems(tree);
+    figures.traffic = traffic;
+    return figures;
+}
+
+void Print(const char* title, const ReadFigures& f)
+{
+    std::printf("%s: items %d, requests %d (type/min/max/option texts %d), bytes sent %lld, received %lld, "
+                "time %.3f s, wire time %.3f s, ratio %.3f\n",
+                title, f.items, f.traffic.requests, f.traffic.Cached(), f.traffic.bytesSent,
+                f.traffic.bytesReceived, f.seconds, f.traffic.WireSeconds(), f.seconds / f.traffic.WireSeconds());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const QString linkPath = folder.filePath(QStringLiteral("n7sim.tty"));
+    QProcess sim;
+    if (!folder.isValid() || !StartSimulator(sim, linkPath))
+        return 1;
+
+    ScriptedPrompts prompts; // no answers: nothing here may ask the user anything
+    TLinkEngine link(prompts);
+    Traffic traffic;
+    QObject::connect(&link, &TLinkEngine::LineSent, [&](const QString& sent) { traffic.bytesSent += sent.size(); });
+    QObject::connect(&link, &TLinkEngine::TraceFlushed,
+                     [&](const QString& received) { traffic.bytesReceived += received.size(); });
+
+    TConnectionSettings settings;
+    settings.portName = linkPath;
+    settings.baud = kBaud;
+    if (!link.Connect(settings)) {
+        std::fprintf(stderr, "bench_menu_read: cannot open %s\n", qPrintable(linkPath));
+        return 1;
+    }
+
+    TDevice device;
+    device.SetOnExchange([&](const QString& request) {
+        Tcommsobj message;
+        message.Parse(request);
+        ++traffic.requests;
+        ++traffic.byCommand[message.Command];
+        return link.TransactMessage(request);
+    });
+    device.TouchSession();
+    if (!link.SendRegisterRequest(DeviceCommand::Write, kFullLevelRegister, kFullPasscode, true, true)) {
+        std::fprintf(stderr, "bench_menu_read: the full setup level did not open\n");
+        return 1;
+    }
+    device.SetFullAccess(true);
+
+    TMenuTree tree;
+    const ReadFigures first = ReadWholeMenu(device, tree, traffic);
+    const ReadFigures second = ReadWholeMenu(device, tree, traffic);
+    Print("first read", first);
+    Print("second read", second);
+
+    for (const QString& shown : prompts.texts())
+        std::fprintf(stderr, "shown to the user: %s\n", qPrintable(shown));
+    link.Disconnect();
+    sim.terminate();
+    sim.waitForFinished(kStartTimeoutMs);
+    const double ratio = (first.seconds + second.seconds) / (first.traffic.WireSeconds() + second.traffic.WireSeconds());
+    std::printf("RESULT items=%d ratio=%.3f second_read_cached_requests=%d\n", first.items, ratio,
+                second.traffic.Cached());
+    return 0;
+}
