@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "mimic/lumlcd2.h"
 #include "mimic/mimicrenderer.h"
 
 namespace {
@@ -11,21 +12,9 @@ namespace {
 // Two hexadecimal digits at `at`, or -1 when either is something else.
 int HexByte(const QString& text, qsizetype at)
 {
-    int value = 0;
-    for (qsizetype i = at; i < at + 2; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value;
+    const int high = HexDigit(text[at]);
+    const int low = HexDigit(text[at + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 }  // namespace

@@ -10,9 +10,7 @@ QRgb ColourToRgb(quint32 colour)
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-namespace {
-
-int HexDigitValue(QChar c)
+int HexDigit(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -21,10 +19,8 @@ int HexDigitValue(QChar c)
         return u - 'a' + 10;
     if (u >= 'A' && u <= 'F')
         return u - 'A' + 10;
-    return 0;
+    return -1;
 }
-
-}  // namespace
 
 TLumLCD::TLumLCD()
 {
@@ -131,7 +127,7 @@ void TLumLCD::SetSegmentsFromHex(QStringView text)
 {
     const int count = SegmentCount();
     for (qsizetype p = 0; p < text.size() && p * 4 < count; ++p) {
-        const int value = HexDigitValue(text[p]);
+        const int value = std::max(HexDigit(text[p]), 0);
         for (int bit = 0; bit < 4; ++bit) {
             const qsizetype segment = p * 4 + bit;
             if (segment < count)
