@@ -13,10 +13,12 @@ namespace {
 constexpr int kSignalRegister = 0x0023;
 
 // A platform swings once or twice a second after a load change and settles within about a second.
-constexpr double kSettleTauMs = 250;
+constexpr double kSettleTauMs = 200;
 constexpr double kSwingHz = 1.5;
 constexpr qint64 kMotionWindowMs = 500;
 constexpr qint64 kMotionStepMs = 100;
+// The weight is the mean of the last eight samples, as an indicator's digital filter gives it.
+constexpr int kFilterSamples = 8;
 // The demonstration cycle: 10 s empty, then 10 s with a load between 10 % and 90 % of capacity.
 constexpr qint64 kDemoPeriodMs = 20000;
 
@@ -218,9 +220,18 @@ double SimLoadCell::WeightForSignal(double signalMvV) const
 
 // --- weighing ------------------------------------------------------------------------------------
 
+double SimLoadCell::FilteredSignalMvV(qint64 ms) const
+{
+    const qint64 last = SampleIndex(ms);
+    double sum = 0;
+    for (qint64 n = last - kFilterSamples + 1; n <= last; ++n)
+        sum += SignalMvV(SampleTimeMs(std::max<qint64>(0, n)));
+    return sum / kFilterSamples;
+}
+
 double SimLoadCell::GrossUnitsAt(qint64 ms) const
 {
-    const double weight = WeightForSignal(SignalMvV(ms)) - m_zeroOffset;
+    const double weight = WeightForSignal(FilteredSignalMvV(ms)) - m_zeroOffset;
     return weight * static_cast<double>(Pow10(m_setup.decimals));
 }
 
@@ -236,6 +247,7 @@ SimWeighing SimLoadCell::Weighing() const
 
 SimWeighing SimLoadCell::WeighingAt(qint64 ms) const
 {
+    ms = SampleTimeMs(SampleIndex(ms)); // a weighing belongs to its sample
     SimWeighing w;
     const double gross = GrossUnitsAt(ms);
     w.gross = static_cast<qint32>(RoundToStep(gross));

@@ -5,7 +5,8 @@
 //
 // Everything is a function of the instrument's clock: the signal is sampled 60 times a second and the
 // noise of sample n comes from the seed and n alone, so the same clock gives the same readings
-// however often they are asked for. A change of load settles like a real platform (a damped swing).
+// however often they are asked for. The weight is filtered (the mean of the last eight samples);
+// a change of load settles like a real platform (a damped swing).
 //
 // Weights inside the model are kept in millionths of the weight unit, so a change of the display
 // decimals never changes a stored weight; registers show them in units of the last displayed digit.
@@ -138,6 +139,7 @@ private:
     LoadStep StepAt(qint64 ms) const;
     double LoadAt(qint64 ms) const; // settling included
     double Noise(qint64 sample) const;
+    double FilteredSignalMvV(qint64 ms) const;
     double GrossUnitsAt(qint64 ms) const; // unrounded, in units of the last digit, zero key applied
     qint64 RoundToStep(double units) const;
 
