@@ -11,6 +11,7 @@
 #include "sim/simkeys.h"
 #include "sim/simloadcell.h"
 #include "sim/simlogging.h"
+#include "sim/simmenu.h"
 #include "sim/simsession.h"
 
 SimInstrument::SimInstrument(quint32 seed, int dataStoreRecords)
@@ -27,6 +28,7 @@ SimInstrument::SimInstrument(quint32 seed, int dataStoreRecords)
     Add<SimCalibration>();
     Add<SimLogging>();
     Add<SimDataStore>();
+    Add<SimMenu>(); // last: it hands its settings to the modules above
 }
 
 SimInstrument::~SimInstrument() = default;

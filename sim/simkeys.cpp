@@ -5,18 +5,29 @@
 #include "sim/simdisplay.h"
 #include "sim/siminstrument.h"
 #include "sim/simloadcell.h"
+#include "sim/simmenu.h"
 
 namespace {
 constexpr int kHighestCode = 22;
 const QString kEnd = QStringLiteral("End");
 } // namespace
 
-const QStringList& SimKeys::MenuNames()
+QStringList SimKeys::MenuNames() const
 {
-    static const QStringList names{
-        QStringLiteral("GEnErL"), QStringLiteral("SCALE"), QStringLiteral("SPEC"), QStringLiteral("SEriAL"),
-        QStringLiteral("SEtPt"),  QStringLiteral("CLOCK"), kEnd,
-    };
+    // The setup menu's own top-level names, as the settings menu describes them.
+    QStringList names;
+    if (const SimMenu* menu = m_instrument.Module<SimMenu>()) {
+        const SimMenuItem* root = menu->Item(SimMenuReg::SetupMenu);
+        const auto children = root ? menu->Children(*root, 0) : std::nullopt;
+        for (const SimMenu::Child& child : children.value_or(QList<SimMenu::Child>())) {
+            const SimMenuItem* item = menu->Item(child.first);
+            if (item && menu->Shown(*item))
+                names.append(menu->ItemName(*item, child.second));
+        }
+    }
+    if (names.isEmpty())
+        names = {QStringLiteral("GEnErL"), QStringLiteral("SCALE"), QStringLiteral("SEriAL")};
+    names.append(kEnd);
     return names;
 }
 

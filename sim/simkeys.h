@@ -33,7 +33,8 @@ public:
     void Press(int code, bool longPress);
     QString Entry() const { return m_entry; }
     QString LastEntry() const { return m_lastEntry; }
-    static const QStringList& MenuNames();
+    // The setup menu's top-level names, then "End".
+    QStringList MenuNames() const;
 
 private:
     enum class Mode { Weighing, Entry, Menu };

@@ -46,6 +46,18 @@ protected:
         return r.lit.at(N7Panel::AnnunciatorSegment(Layout(), a));
     }
     void Press(const char* code) { ASSERT_EQ(ErrorOf(sim, QString("20120008:") + code), 0u) << code; }
+    // The setup menu's top-level item names, read as the program reads them: the child list of
+    // register 0x0011, then each child's header (type, permission, name).
+    QStringList TopLevelNames()
+    {
+        QStringList names;
+        const QString children = DataOf(sim, "20140011:0000");
+        for (qsizetype at = 0; at + 8 <= children.size(); at += 8) {
+            const QString header = DataOf(sim, "2015" + children.mid(at, 4) + ":" + children.mid(at + 4, 4));
+            names.append(header.mid(4));
+        }
+        return names;
+    }
     void Settle(double kg)
     {
         sim.Module<SimLoadCell>()->PlaceLoad(static_cast<SimMicroWeight>(kg * 1'000'000));
@@ -139,14 +151,17 @@ TEST_F(SimDisplayTest, PrintFunctionAndSetupTexts)
     EXPECT_EQ(Shown(), "01.01.26");
     Wait(sim, 1500);
 
-    // SETUP held opens the panel's menu; the arrows step through it, ESC leaves it.
+    // SETUP held opens the panel's menu on the setup menu's top-level names (as the menu commands
+    // give them); the arrows step through them and on to "End", ESC leaves.
     Press("0010");
     EXPECT_EQ(Shown(), "HoLd");
     Wait(sim, 1500);
+    const QStringList names = TopLevelNames();
+    ASSERT_GE(names.size(), 2);
     Press("0090");
-    EXPECT_EQ(Shown(), "GEnErL");
+    EXPECT_EQ(Shown(), names[0]);
     Press("0014"); // down
-    EXPECT_EQ(Shown(), "SCALE");
+    EXPECT_EQ(Shown(), names[1]);
     Press("0013"); // up
     Press("0013");
     EXPECT_EQ(Shown(), "End");
@@ -211,7 +226,7 @@ TEST_F(SimDisplayTest, OverloadShowsAndTurnsTheBacklightRed)
 TEST_F(SimDisplayTest, RestartGreetsAndLeavesKeyModes)
 {
     Press("0090");
-    ASSERT_EQ(Shown(), "GEnErL");
+    ASSERT_EQ(Shown(), TopLevelNames().value(0));
     Ask(sim, "20100016:");
     EXPECT_EQ(Shown(), "n7");
     Wait(sim, 2000);
