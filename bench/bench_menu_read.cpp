@@ -105,10 +105,12 @@ ReadFigures ReadWholeMenu(TDevice& device, TMenuTree& tree, Traffic& traffic)
 
 void Print(const char* title, const ReadFigures& f)
 {
+    const double wire = f.traffic.WireSeconds();
+    const double overheadMs = f.traffic.requests > 0 ? (f.seconds - wire) * 1000 / f.traffic.requests : 0;
     std::printf("%s: items %d, requests %d (type/min/max/option texts %d), bytes sent %lld, received %lld, "
-                "time %.3f s, wire time %.3f s, ratio %.3f\n",
-                title, f.items, f.traffic.requests, f.traffic.Cached(), f.traffic.bytesSent,
-                f.traffic.bytesReceived, f.seconds, f.traffic.WireSeconds(), f.seconds / f.traffic.WireSeconds());
+                "time %.3f s, wire time %.3f s, ratio %.3f, beyond the wire %.2f ms per request\n",
+                title, f.items, f.traffic.requests, f.traffic.Cached(), f.traffic.bytesSent, f.traffic.bytesReceived,
+                f.seconds, wire, f.seconds / wire, overheadMs);
 }
 
 } // namespace
