@@ -24,8 +24,7 @@ namespace {
 constexpr int kRounds = 7;
 
 // Mean time in ms of one call of `work`, the best of several rounds of `repeats` calls.
-template <typename Work>
-double BestMeanMs(int repeats, Work work)
+template <typename Work> double BestMeanMs(int repeats, Work work)
 {
     double best = 1e9;
     for (int round = 0; round < kRounds; ++round) {
@@ -50,7 +49,7 @@ FrameFigures MeasureFrames(const QString& dir, QSize window)
     mimic.SetPictureFile(QDir(dir).filePath("panel.jpg"));
     mimic.SetLcdMapFile(QDir(dir).filePath("N7_107.kb2"));
     mimic.SetKeyMapFile(QDir(dir).filePath("p081_keys.kb2"));
-    mimic.Lcd().SetUnlitColour(0xFFD2A0);   // a backlight colour: unlit segments are drawn too
+    mimic.Lcd().SetUnlitColour(0xFFD2A0); // a backlight colour: unlit segments are drawn too
     const QStringList problems = mimic.Resize(window);
     if (!problems.isEmpty() || !mimic.Lcd().Ready()) {
         std::fprintf(stderr, "cannot render the mimic: %s\n", qPrintable(problems.join("; ")));
@@ -91,12 +90,12 @@ double MeasurePlainCopy(QSize window, const QRect& lcd)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(lcd.topLeft(), area);
     });
-    std::printf("plain copy of the %d x %d LCD area: memcpy %.4f ms, QPainter::drawImage %.4f ms\n", lcd.width(),
-                lcd.height(), copyMs, painterMs);
+    std::printf("plain copy of the %d x %d LCD area: memcpy %.4f ms, QPainter::drawImage %.4f ms\n",
+                lcd.width(), lcd.height(), copyMs, painterMs);
     return copyMs;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,7 @@
 namespace {
 
 // Calls visit(value, y, x, length) for every horizontal run of one value below count.
-template <typename Visit>
-void ScanRuns(const TLumBitmap& map, Visit visit)
+template <typename Visit> void ScanRuns(const TLumBitmap& map, Visit visit)
 {
     const int count = map.Count();
     for (int y = 0; y < map.Height(); ++y) {
@@ -26,7 +25,7 @@ void ScanRuns(const TLumBitmap& map, Visit visit)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TCellRuns::Build(const TLumBitmap& map)
 {
@@ -63,7 +62,7 @@ void TCellRuns::ForEachPixelRow(QImage& image, QPoint origin, int value, PixelOp
         return;
     const int width = image.width();
     const int height = image.height();
-    uchar* bits = image.bits();   // detaches once, not once per run
+    uchar* bits = image.bits(); // detaches once, not once per run
     const qsizetype bytesPerLine = image.bytesPerLine();
     for (const TCellRun& run : Runs(value)) {
         const int y = origin.y() + run.y;

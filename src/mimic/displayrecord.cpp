@@ -17,7 +17,7 @@ int HexByte(const QString& text, qsizetype at)
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
-}  // namespace
+} // namespace
 
 quint32 BacklightColour(int red, int green, int blue)
 {
@@ -30,10 +30,7 @@ quint32 BacklightColour(int red, int green, int blue)
     return r + g * 256 + b * 65536;
 }
 
-TDisplayRecords::TDisplayRecords(const QString& programDir)
-    : m_programDir(programDir)
-{
-}
+TDisplayRecords::TDisplayRecords(const QString& programDir) : m_programDir(programDir) {}
 
 QString TDisplayRecords::StartLcdMapFile() const
 {
@@ -67,7 +64,8 @@ TDisplayUpdate TDisplayRecords::ShowDisplayData(TMimicRenderer& mimic, const QSt
         update.outcome = TDisplayUpdate::Outcome::ConversionError;
         if (!m_conversionErrorShown)
             update.messages << QStringLiteral("The instrument's display data \"%1\" does not end in a colour "
-                                              "and flags of hexadecimal digits.").arg(data);
+                                              "and flags of hexadecimal digits.")
+                                   .arg(data);
         m_conversionErrorShown = true;
         return update;
     }
@@ -86,7 +84,7 @@ TDisplayUpdate TDisplayRecords::ShowDisplayData(TMimicRenderer& mimic, const QSt
     }
     if (mustRender) {
         update.messages << mimic.Render();
-        lcd.SetSegmentsFromHex(segments);   // again: a new layout has a new segment count
+        lcd.SetSegmentsFromHex(segments); // again: a new layout has a new segment count
     }
     mimic.DrawLCD();
     return update;
@@ -116,7 +114,7 @@ QStringList TDisplayRecords::ChooseLayout(int flags, TMimicRenderer& mimic, bool
             continue;
         each->SetLcdMapFile(mapFile);
         if (each == &mimic)
-            mimicChanged = true;   // rendered by the caller, together with a colour change
+            mimicChanged = true; // rendered by the caller, together with a colour change
         else
             messages << each->Render();
     }

@@ -21,14 +21,14 @@ quint32 BacklightColour(int red, int green, int blue);
 struct TDisplayUpdate
 {
     enum class Outcome {
-        Ignored,           // too short for the LCD: nothing changed
-        Shown,             // segments, colour and layout applied, LCD drawn
-        ConversionError,   // segments set, but the colour or flags were not hexadecimal
+        Ignored,         // too short for the LCD: nothing changed
+        Shown,           // segments, colour and layout applied, LCD drawn
+        ConversionError, // segments set, but the colour or flags were not hexadecimal
     };
     Outcome outcome = Outcome::Ignored;
-    QString debugText;      // for the debug label: the colour in upper-case hexadecimal (Shown)
-    QStringList messages;   // for the user: a conversion error (once per run of bad records) or the
-                            // problems of a re-render
+    QString debugText;    // for the debug label: the colour in upper-case hexadecimal (Shown)
+    QStringList messages; // for the user: a conversion error (once per run of bad records) or the
+                          // problems of a re-render
 };
 
 class TDisplayRecords

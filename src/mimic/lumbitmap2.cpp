@@ -12,13 +12,13 @@ std::vector<int> ScaleTable(int sourceSize, int targetSize)
 {
     std::vector<int> table(std::max(targetSize, 0), 0);
     if (targetSize < 2)
-        return table;   // a single row or column takes the first one
+        return table; // a single row or column takes the first one
     for (int i = 0; i < targetSize; ++i)
         table[i] = int(qint64(i) * (sourceSize - 1) / (targetSize - 1));
     return table;
 }
 
-}  // namespace
+} // namespace
 
 QString TLumBitmap::LoadFromFile(const QString& fileName)
 {
@@ -31,8 +31,8 @@ QString TLumBitmap::LoadFromFile(const QString& fileName)
     const qint32 width = qFromLittleEndian<qint32>(header.constData());
     const qint32 height = qFromLittleEndian<qint32>(header.constData() + 4);
     const qint32 count = qFromLittleEndian<qint32>(header.constData() + 8);
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide
-        || qint64(width) * height > kMaxCells || count < 0 || count > kMaxCount)
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        qint64(width) * height > kMaxCells || count < 0 || count > kMaxCount)
         return QString("The pixel map file \"%1\" has an impossible size (width %2, height %3, count %4).")
             .arg(fileName)
             .arg(width)

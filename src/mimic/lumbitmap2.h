@@ -18,9 +18,9 @@ public:
     // cannot make us allocate gigabytes.
     static constexpr int kMaxSide = 32767;
     static constexpr qint64 kMaxCells = qint64(1) << 26;
-    static constexpr int kMaxCount = 65535;   // cells are 16-bit
+    static constexpr int kMaxCount = 65535; // cells are 16-bit
 
-    TLumBitmap() = default;   // 0 x 0, count 500
+    TLumBitmap() = default; // 0 x 0, count 500
 
     // Reads a map file. Returns empty text on success, else a message naming the file; on failure
     // the map is left as it was. A file shorter than its header announces loads with the cells it
@@ -51,5 +51,5 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_count = 500;
-    std::vector<quint16> m_cells;   // row by row: m_cells[y * width + x]
+    std::vector<quint16> m_cells; // row by row: m_cells[y * width + x]
 };

@@ -24,7 +24,7 @@ int HexDigit(QChar c)
 
 TLumLCD::TLumLCD()
 {
-    m_states.assign(m_scaledMap.Count() + 1, 1);   // all lit until the first display data
+    m_states.assign(m_scaledMap.Count() + 1, 1); // all lit until the first display data
 }
 
 QString TLumLCD::Load(int width, int height, const QString& mapFile)
@@ -75,7 +75,7 @@ bool TLumLCD::Draw(QImage& target, int x, int y, int width, int height)
     if (!m_loadedSize || *m_loadedSize != QSize(width, height)) {
         if (m_mapFile.isEmpty())
             return false;
-        Load(width, height, m_mapFile);   // a failure was reported by the re-render that set the file
+        Load(width, height, m_mapFile); // a failure was reported by the re-render that set the file
     }
     if (!m_ready || target.isNull())
         return false;

@@ -71,11 +71,11 @@ private:
 
     quint32 m_litColour = 0x00FFFF;
     quint32 m_unlitColour = kNoColour;
-    std::vector<quint8> m_states;   // count + 1 entries
+    std::vector<quint8> m_states; // count + 1 entries
     TLumBitmap m_scaledMap;
     TCellRuns m_segmentRuns;
-    QString m_mapFile;                   // the file of the last load, kept even when it failed
-    std::optional<QSize> m_loadedSize;   // the size of the last load, so a failure is not retried per frame
+    QString m_mapFile;                 // the file of the last load, kept even when it failed
+    std::optional<QSize> m_loadedSize; // the size of the last load, so a failure is not retried per frame
     QImage m_background;
     bool m_ready = false;
 };

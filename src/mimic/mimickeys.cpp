@@ -5,7 +5,7 @@
 int KeyCode(int keyNumber)
 {
     // Key numbers 0 to 22 of the key map; 0 is a key that sends nothing.
-    static constexpr std::array<int, 23> kCodes{-1, 11, 12, 13, 14, 15, 16, 1, 2, 3, 19, 4,
+    static constexpr std::array<int, 23> kCodes{-1, 11, 12, 13, 14, 15, 16, 1,  2, 3,  19, 4,
                                                 5,  6,  20, 7,  8,  9,  21, 17, 0, 18, 22};
     if (keyNumber < 0 || keyNumber >= int(kCodes.size()))
         return -1;
@@ -36,7 +36,7 @@ QString TMimicKeys::Attach(const QString& keyMapFile, const QRect& panel, QImage
     m_origin = panel.topLeft();
     m_ready = true;
     if (keyDown >= 0 && keyDown < m_keyMap.Count()) {
-        m_currentKey = keyDown;   // the down time is kept too
+        m_currentKey = keyDown; // the down time is kept too
         ToggleHighlight(keyDown, picture);
     }
     return {};

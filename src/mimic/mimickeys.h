@@ -26,7 +26,7 @@ struct TKeyEvent
     enum class Kind { Down, Up, Press };
     Kind kind;
     int key;
-    qint64 heldMs = 0;   // for Press
+    qint64 heldMs = 0; // for Press
 
     bool operator==(const TKeyEvent&) const = default;
 };

@@ -18,10 +18,10 @@
 class TMimicRenderer
 {
 public:
-    static constexpr int kPanelWidth = 1000;    // the panel's shape: width : height
+    static constexpr int kPanelWidth = 1000; // the panel's shape: width : height
     static constexpr int kPanelHeight = 430;
 
-    TMimicRenderer();   // lit colour black, LCD at 160/180/580/420 thousandths
+    TMimicRenderer(); // lit colour black, LCD at 160/180/580/420 thousandths
 
     // Full paths; empty means: nothing rendered / no LCD / no keys. They take effect at the next
     // re-render.
@@ -52,8 +52,8 @@ public:
 
     const QImage& Image() const { return m_image; }
     QSize Size() const { return m_size; }
-    QRect PanelRect() const { return m_panel; }   // the picture's place in the image
-    QRect LcdRect() const;                       // the LCD's place in the image
+    QRect PanelRect() const { return m_panel; } // the picture's place in the image
+    QRect LcdRect() const;                      // the LCD's place in the image
 
     // Keys, in image coordinates.
     bool KeysReady() const { return m_keys.Ready(); }

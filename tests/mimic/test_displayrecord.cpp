@@ -49,15 +49,13 @@ TEST_F(DisplayRecordTest, BacklightColourBoostsGreenAndBlueAgainstRed)
 {
     struct Case
     {
-        const char* trailer;   // R, G, B, flags
+        const char* trailer; // R, G, B, flags
         quint32 colour;
         const char* label;
     } cases[] = {
-        {"00000001", 0x646464, "646464"},
-        {"0A0A0A01", 0xFFFFFF, "FFFFFF"},
-        {"FF000001", 0x0000FF, "FF"},
-        {"64321401", 0xFFFFFF, "FFFFFF"},   // green 350 and blue 300 limited
-        {"C8140A01", 0x4B46FF, "4B46FF"},   // green 70, blue 75
+        {"00000001", 0x646464, "646464"}, {"0A0A0A01", 0xFFFFFF, "FFFFFF"},
+        {"FF000001", 0x0000FF, "FF"},     {"64321401", 0xFFFFFF, "FFFFFF"}, // green 350 and blue 300 limited
+        {"C8140A01", 0x4B46FF, "4B46FF"},                                   // green 70, blue 75
     };
     for (const Case& c : cases) {
         TMimicRenderer mimic;
@@ -74,7 +72,7 @@ TEST_F(DisplayRecordTest, RecordShorterThanTheLcdChangesNothing)
     TMimicRenderer mimic;
     LoadCount(mimic, 200);
     for (const QString& data : {QString(), QString("0"), QString("00"), Record(41, "FF000001")}) {
-        const TDisplayUpdate update = records.ShowDisplayData(mimic, data);   // 49 characters after "00"
+        const TDisplayUpdate update = records.ShowDisplayData(mimic, data); // 49 characters after "00"
         EXPECT_EQ(update.outcome, Outcome::Ignored) << data.toStdString();
         EXPECT_TRUE(update.debugText.isEmpty());
         EXPECT_TRUE(mimic.Lcd().SegmentLit(0)) << "segments untouched";
@@ -100,7 +98,7 @@ TEST_F(DisplayRecordTest, NonHexadecimalTrailerSetsSegmentsAndReportsOnce)
     EXPECT_EQ(mimic.Lcd().UnlitColour(), 0x112233u);
     EXPECT_FALSE(records.LayoutChosen());
 
-    update = records.ShowDisplayData(mimic, QString("00") + "00");   // no room for a trailer at all
+    update = records.ShowDisplayData(mimic, QString("00") + "00"); // no room for a trailer at all
     EXPECT_EQ(update.outcome, Outcome::ConversionError);
     EXPECT_TRUE(update.messages.isEmpty()) << "the same outage is reported once";
     EXPECT_FALSE(mimic.Lcd().SegmentLit(7));
@@ -120,7 +118,7 @@ TEST_F(DisplayRecordTest, FirstGoodRecordChoosesTheLayoutOfBothMimicsOnce)
     for (const Case& c : cases) {
         TDisplayRecords perRun(qEnvironmentVariable("N7_BIN_DIR"));
         TMimicRenderer display;
-        TMimicRenderer calibration;   // no picture yet, as at start-up
+        TMimicRenderer calibration; // no picture yet, as at start-up
         MakeDisplayMimic(display);
         calibration.SetLcdMapFile(perRun.StartLcdMapFile());
         perRun.AddMimic(&display);
@@ -150,7 +148,7 @@ TEST_F(DisplayRecordTest, InstrumentRecordLightsItsSegmentsInTheBacklight)
     const TDisplayUpdate update = records.ShowDisplayData(mimic, data);
     ASSERT_EQ(update.outcome, Outcome::Shown);
     EXPECT_TRUE(update.messages.isEmpty()) << update.messages.join("; ").toStdString();
-    EXPECT_EQ(update.debugText, "FF00");   // green
+    EXPECT_EQ(update.debugText, "FF00"); // green
     ASSERT_EQ(mimic.Lcd().SegmentCount(), 116);
 
     const QList<bool> lit = LitSegments(LcdLayout::N7_110, "AB 12", AnnKg);
@@ -181,7 +179,7 @@ TEST_F(DisplayRecordTest, InstrumentRecordLightsItsSegmentsInTheBacklight)
 TEST_F(DisplayRecordTest, ClearingBlanksTheSegmentsWithoutDrawing)
 {
     TMimicRenderer mimic;
-    MakeDisplayMimic(mimic);   // every segment lit
+    MakeDisplayMimic(mimic); // every segment lit
     const QImage before = mimic.Image();
     records.ClearDisplay(mimic);
     for (int s = 0; s < 60; ++s)
@@ -191,4 +189,4 @@ TEST_F(DisplayRecordTest, ClearingBlanksTheSegmentsWithoutDrawing)
     EXPECT_NE(mimic.Image(), before);
 }
 
-}  // namespace
+} // namespace

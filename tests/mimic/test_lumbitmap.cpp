@@ -43,7 +43,7 @@ TEST_F(LumBitmapTest, ReadsCellsColumnByColumn)
 TEST_F(LumBitmapTest, ShortFileLoadsWithTheRestZero)
 {
     QByteArray bytes = MapFileBytes(3, 2, 9, {7, 8, 9, 7, 8, 9});
-    bytes.chop(5);   // leaves column 0 and the first cell of column 1, plus half a cell
+    bytes.chop(5); // leaves column 0 and the first cell of column 1, plus half a cell
     TLumBitmap map;
     ASSERT_EQ(map.LoadFromFile(WriteFile(Path("short.kb2"), bytes)), QString());
     EXPECT_EQ(map.Width(), 3);
@@ -112,7 +112,7 @@ TEST_F(LumBitmapTest, ScalingTakesTheNearestCellWithCornersAligned)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(scaled.CellAt(i, j), from[i] + 10 * from[j]) << i << "," << j;
 
-    scaled.ScaleFrom(source, 2, 2);   // shrinking keeps the corners
+    scaled.ScaleFrom(source, 2, 2); // shrinking keeps the corners
     EXPECT_EQ(scaled.CellAt(0, 0), 0);
     EXPECT_EQ(scaled.CellAt(1, 1), 22);
 }
@@ -122,7 +122,7 @@ TEST_F(LumBitmapTest, ScalingToOddSizes)
     const TLumBitmap source = Numbered(dir, 4, 3);
     TLumBitmap scaled;
 
-    scaled.ScaleFrom(source, 1, 1);   // a single row or column takes the first
+    scaled.ScaleFrom(source, 1, 1); // a single row or column takes the first
     EXPECT_EQ(scaled.Width(), 1);
     EXPECT_EQ(scaled.CellAt(0, 0), 0);
     scaled.ScaleFrom(source, 4, 1);
@@ -134,16 +134,16 @@ TEST_F(LumBitmapTest, ScalingToOddSizes)
     EXPECT_TRUE(scaled.IsEmpty());
     EXPECT_EQ(scaled.Count(), 99);
 
-    scaled.ScaleFrom(source, 4, 4000);   // taller than any fixed row table
+    scaled.ScaleFrom(source, 4, 4000); // taller than any fixed row table
     EXPECT_EQ(scaled.CellAt(3, 0), 3);
     EXPECT_EQ(scaled.CellAt(3, 3999), 23);
     EXPECT_EQ(scaled.CellAt(0, 2000), 10);
 
-    scaled.ScaleFrom(TLumBitmap(), 3, 2);   // nothing to scale: all background
+    scaled.ScaleFrom(TLumBitmap(), 3, 2); // nothing to scale: all background
     EXPECT_EQ(scaled.CellAt(2, 1), 500);
 
     scaled = source;
-    scaled.ScaleFrom(scaled, 7, 5);   // in place
+    scaled.ScaleFrom(scaled, 7, 5); // in place
     EXPECT_EQ(scaled.CellAt(6, 4), 23);
 }
 
@@ -163,4 +163,4 @@ TEST_F(LumBitmapTest, ReadsTheGeneratedLcdMaps)
     }
 }
 
-}  // namespace
+} // namespace

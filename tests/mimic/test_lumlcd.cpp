@@ -22,7 +22,8 @@ protected:
         QList<quint16> cells;
         for (int s = 0; s <= count; ++s)
             cells << quint16(s);
-        return WriteFile(dir.filePath(QString("row%1.kb2").arg(count)), MapFileBytes(count + 1, 1, count, cells));
+        return WriteFile(dir.filePath(QString("row%1.kb2").arg(count)),
+                         MapFileBytes(count + 1, 1, count, cells));
     }
 
     // 10 x 6: segment 0 in the left half of rows 2-3, segment 1 in the right half, background
@@ -61,14 +62,11 @@ TEST_F(LumLcdTest, HexTextSetsFourSegmentsPerCharacter)
     struct Case
     {
         const char* text;
-        QList<bool> states;   // segments 0-7 of a count-8 map, all lit before
+        QList<bool> states; // segments 0-7 of a count-8 map, all lit before
     } cases[] = {
-        {"8", {1, 0, 0, 0, 1, 1, 1, 1}},
-        {"F0", {1, 1, 1, 1, 0, 0, 0, 0}},
-        {"G", {0, 0, 0, 0, 1, 1, 1, 1}},
-        {"", {1, 1, 1, 1, 1, 1, 1, 1}},
-        {"5a", {0, 1, 0, 1, 1, 0, 1, 0}},
-        {"00FFFF", {0, 0, 0, 0, 0, 0, 0, 0}},   // beyond the count: ignored
+        {"8", {1, 0, 0, 0, 1, 1, 1, 1}},  {"F0", {1, 1, 1, 1, 0, 0, 0, 0}},
+        {"G", {0, 0, 0, 0, 1, 1, 1, 1}},  {"", {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"5a", {0, 1, 0, 1, 1, 0, 1, 0}}, {"00FFFF", {0, 0, 0, 0, 0, 0, 0, 0}}, // beyond the count: ignored
     };
     for (const Case& c : cases) {
         TLumLCD lcd;
@@ -112,13 +110,13 @@ TEST_F(LumLcdTest, ClearingLeavesSegmentsPastTheLastWholeDigit)
 TEST_F(LumLcdTest, FrameDrawsLitUnlitAndBackground)
 {
     TLumLCD lcd;
-    lcd.SetLitColour(0x0000FF);      // red
-    lcd.SetUnlitColour(0xFF0000);    // blue
+    lcd.SetLitColour(0x0000FF);   // red
+    lcd.SetUnlitColour(0xFF0000); // blue
     QImage target(30, 20, QImage::Format_RGB32);
     target.fill(Qt::green);
     ASSERT_EQ(lcd.Load(10, 6, TwoSegmentMap()), QString());
     lcd.PrepareBackground(target, 5, 4, 10, 6);
-    lcd.SetSegmentsFromHex(u"8");   // 0 lit, 1 unlit
+    lcd.SetSegmentsFromHex(u"8"); // 0 lit, 1 unlit
     ASSERT_TRUE(lcd.Draw(target, 5, 4, 10, 6));
 
     EXPECT_EQ(target.pixel(5 + 2, 4 + 2), qRgb(255, 0, 0)) << "lit segment";
@@ -129,7 +127,7 @@ TEST_F(LumLcdTest, FrameDrawsLitUnlitAndBackground)
     EXPECT_EQ(target.pixel(4, 4), qRgb(0, 255, 0)) << "outside the LCD";
     EXPECT_EQ(target.pixel(15, 10), qRgb(0, 255, 0)) << "outside the LCD";
 
-    lcd.SetUnlitColour(kNoColour);   // unlit segments now show the background as prepared
+    lcd.SetUnlitColour(kNoColour); // unlit segments now show the background as prepared
     lcd.SetSegmentsFromHex(u"4");
     ASSERT_TRUE(lcd.Draw(target, 5, 4, 10, 6));
     EXPECT_EQ(target.pixel(5 + 2, 4 + 2), qRgb(0, 0, 255));
@@ -142,7 +140,7 @@ TEST_F(LumLcdTest, WithoutAColourTheBackgroundIsThePictureUnderneath)
     under.fill(qRgb(10, 20, 30));
     TLumLCD lcd;
     ASSERT_EQ(lcd.Load(10, 6, TwoSegmentMap()), QString());
-    lcd.PrepareBackground(under, 25, 4, 10, 6);   // half of it lies beyond the picture
+    lcd.PrepareBackground(under, 25, 4, 10, 6); // half of it lies beyond the picture
     EXPECT_EQ(lcd.Background().pixel(3, 1), qRgb(10, 20, 30));
     EXPECT_EQ(lcd.Background().pixel(7, 1), qRgb(255, 255, 255));
     EXPECT_EQ(lcd.Background().pixel(0, 0), kBlack);
@@ -152,11 +150,12 @@ TEST_F(LumLcdTest, AllBackgroundMapDrawsOnlyTheBackground)
 {
     TLumLCD lcd;
     lcd.SetUnlitColour(0x123456);
-    ASSERT_EQ(lcd.Load(8, 8, WriteFile(dir.filePath("bg.kb2"), MapFileBytes(4, 4, 3, Uniform(4, 4, 3)))), QString());
+    ASSERT_EQ(lcd.Load(8, 8, WriteFile(dir.filePath("bg.kb2"), MapFileBytes(4, 4, 3, Uniform(4, 4, 3)))),
+              QString());
     QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::red);
     lcd.PrepareBackground(target, 0, 0, 8, 8);
-    ASSERT_TRUE(lcd.Draw(target, 0, 0, 8, 8));   // every segment is lit, yet none has a pixel
+    ASSERT_TRUE(lcd.Draw(target, 0, 0, 8, 8)); // every segment is lit, yet none has a pixel
     EXPECT_EQ(target, lcd.Background().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
@@ -167,7 +166,7 @@ TEST_F(LumLcdTest, DrawingAtANewSizeRescalesAndClipsAtTheTargetEdges)
     ASSERT_EQ(lcd.Load(10, 6, TwoSegmentMap()), QString());
     QImage target(12, 10, QImage::Format_RGB32);
     target.fill(Qt::green);
-    ASSERT_TRUE(lcd.Draw(target, -5, 5, 19, 11));   // twice as large (corners aligned), partly outside
+    ASSERT_TRUE(lcd.Draw(target, -5, 5, 19, 11)); // twice as large (corners aligned), partly outside
     EXPECT_EQ(lcd.ScaledMap().Width(), 19);
     EXPECT_EQ(lcd.ScaledMap().Height(), 11);
     EXPECT_EQ(target.pixel(0, 9), qRgb(255, 0, 0)) << "segment 0 at map cell (5, 4)";
@@ -190,4 +189,4 @@ TEST_F(LumLcdTest, WithoutAMapNothingIsDrawn)
     EXPECT_EQ(target, before);
 }
 
-}  // namespace
+} // namespace

@@ -41,9 +41,8 @@ protected:
     {
         const QRect panel = mimic.PanelRect();
         const QPoint centre = key.rect.center();
-        return panel.topLeft()
-               + QPoint(centre.x() * panel.width() / N7Panel::kPanelWidth,
-                        centre.y() * panel.height() / N7Panel::kPanelHeight);
+        return panel.topLeft() + QPoint(centre.x() * panel.width() / N7Panel::kPanelWidth,
+                                        centre.y() * panel.height() / N7Panel::kPanelHeight);
     }
 };
 
@@ -88,7 +87,7 @@ TEST_F(MimicRendererTest, PictureFormatFollowsTheExtensionInAnyCase)
     for (const char* name : {"panel.png", "panel.jpeg", "panel.gif", "panel", "panel.jpg.txt"}) {
         mimic.SetPictureFile(PictureAs(name));
         EXPECT_EQ(mimic.Render(), QStringList{"Image format not recognised"}) << name;
-        mimic.Render();   // drop the "already reported" memory so each case is checked on its own
+        mimic.Render(); // drop the "already reported" memory so each case is checked on its own
         EXPECT_EQ(mimic.Image(), before) << "stays as it was drawn before";
         mimic.SetPictureFile(BinFile("panel.jpg"));
         mimic.Render();
@@ -146,7 +145,8 @@ TEST_F(MimicRendererTest, EveryKeyIsHitWhereThePanelDrawsIt)
         ASSERT_EQ(mimic.Resize(window), QStringList());
         ASSERT_TRUE(mimic.KeysReady());
         for (const N7Panel::PanelKey& key : N7Panel::Keys())
-            EXPECT_EQ(mimic.KeyAt(KeyCentre(key)), key.number) << key.label.toStdString() << " at " << window.width();
+            EXPECT_EQ(mimic.KeyAt(KeyCentre(key)), key.number)
+                << key.label.toStdString() << " at " << window.width();
         EXPECT_EQ(mimic.KeyAt(mimic.LcdRect().center()), -1) << "the LCD is no key";
         if (mimic.PanelRect().top() > 0) {
             EXPECT_EQ(mimic.KeyAt({mimic.PanelRect().center().x(), 0}), -1) << "above the panel";
@@ -183,7 +183,8 @@ TEST_F(MimicRendererTest, PressingKeysHighlightsThemAndReportsTheirHeldTime)
 
     // A click beside every key sends nothing, but still releases a key that is down.
     mimic.MouseDown(seven, 4000);
-    EXPECT_EQ(mimic.MouseDown(mimic.LcdRect().center(), 4100), (QList<TKeyEvent>{{Kind::Up, 7}, {Kind::Press, 7, 100}}));
+    EXPECT_EQ(mimic.MouseDown(mimic.LcdRect().center(), 4100),
+              (QList<TKeyEvent>{{Kind::Up, 7}, {Kind::Press, 7, 100}}));
     EXPECT_EQ(mimic.CurrentKey(), -1);
     EXPECT_EQ(mimic.Image(), plain);
 }
@@ -196,14 +197,12 @@ TEST(KeyPressData, KeyTableAndLongPress)
         qint64 heldMs;
         const char* data;
     } cases[] = {
-        {0, 100, ""},        {23, 100, ""},       {-1, 100, ""},
-        {7, 1999, "0001"},   {7, 2000, "0081"},   {20, 100, "0000"},
-        {1, 100, "000B"},    {10, 100, "0013"},   {14, 100, "0014"},
-        {18, 100, "0015"},   {19, 100, "0011"},   {21, 100, "0012"},
-        {22, 5000, "0096"},  {11, 100, "0004"},   {6, 100, "0010"},
+        {0, 100, ""},      {23, 100, ""},     {-1, 100, ""},      {7, 1999, "0001"}, {7, 2000, "0081"},
+        {20, 100, "0000"}, {1, 100, "000B"},  {10, 100, "0013"},  {14, 100, "0014"}, {18, 100, "0015"},
+        {19, 100, "0011"}, {21, 100, "0012"}, {22, 5000, "0096"}, {11, 100, "0004"}, {6, 100, "0010"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyPressData(c.key, c.heldMs), QString(c.data)) << c.key << " " << c.heldMs;
 }
 
-}  // namespace
+} // namespace
