@@ -55,8 +55,12 @@ QStringList TMimicRenderer::Render()
     if (m_pictureFile.isEmpty())
         return {};
     const QRect panel = FitPanel(m_size);
-    if (panel.isEmpty())
+    if (panel.isEmpty()) { // a window too small to show anything
+        m_image = QImage();
+        m_panel = QRect();
+        m_keys.Detach();
         return {};
+    }
     QImage picture;
     if (QString problem = LoadPicture(picture); !problem.isEmpty())
         return NotYetReported({problem});

@@ -70,6 +70,19 @@ TEST_F(MimicRendererTest, PanelKeepsItsShapeAndTheLcdItsThousandths)
     }
 }
 
+TEST_F(MimicRendererTest, TinyWindowsRenderWithoutFault)
+{
+    for (QSize window : {QSize(3, 1), QSize(1, 1), QSize(2, 2), QSize(7, 3), QSize(0, 0)}) {
+        mimic.Resize(window);
+        mimic.DrawLCD();
+        mimic.MouseDown({0, 0}, 0);
+        mimic.MouseUp(10);
+        EXPECT_LE(mimic.LcdRect().width(), window.width());
+    }
+    EXPECT_EQ(mimic.Resize({1000, 430}), QStringList()) << "and full size afterwards";
+    EXPECT_TRUE(mimic.Lcd().Ready());
+}
+
 TEST_F(MimicRendererTest, PictureFormatFollowsTheExtensionInAnyCase)
 {
     QImage bmp;
