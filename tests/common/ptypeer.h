@@ -6,6 +6,7 @@
 // The frame and CRC are restated here, so a codec fault cannot hide on both sides.
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -98,6 +99,8 @@ public:
 
     // The script: called for every request received; answer with Write or Reply (now or later).
     std::function<void(const Request&)> onRequest;
+    // Every chunk as it came, before it is cut (a simulated instrument takes the raw bytes).
+    std::function<void(const QByteArray&)> onBytes;
     QList<Request> requests;
     QByteArray received; // every byte, raw
 
@@ -108,6 +111,13 @@ public:
     }
     // A framed reply with the right CRC.
     void Reply(const QByteArray& text) { Write(PeerFrame(text)); }
+
+    // Bytes written that the program has not read yet.
+    int Unread() const
+    {
+        int count = 0;
+        return ::ioctl(m_slaveHold, FIONREAD, &count) == 0 ? count : 0;
+    }
 
     // The other end goes away.
     void CloseMaster()
@@ -156,6 +166,8 @@ private:
             m_notifier->setEnabled(false); // nobody holds the line: stop listening
             return;
         }
+        if (onBytes)
+            onBytes(QByteArray(buf, n));
         for (ssize_t i = 0; i < n; ++i)
             Step(buf[i]);
     }

@@ -1,0 +1,243 @@
+// The link engine against the simulated instrument, served on a real pseudo-terminal with the
+// wire's speed emulated: the simulator's faults, the fast optical link, the port closing under
+// the program, and the poll of the Display page.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "common/ptypeer.h"
+#include "common/scriptedprompts.h"
+#include "link/linkengine.h"
+#include "sim/siminstrument.h"
+#include "sim/simlink.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join("|").toStdString() << ']';
+}
+
+namespace {
+
+constexpr int kTickMs = 5;
+constexpr int kTimeout = 20; // ticks: 100 ms, room for the wire at 9600 baud
+const QString kNotResponding = "Instrument not responding";
+
+// The simulated instrument behind the master side of a pseudo-terminal: bytes go into its port
+// when they arrive, and its replies come out when the wire would deliver them.
+class SimOnPty
+{
+public:
+    explicit SimOnPty(SimInstrument& instrument, SimLinkOptions options) : m_instrument(instrument)
+    {
+        m_clock.start();
+        m_wire.setSingleShot(true);
+        m_wire.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_wire, &QTimer::timeout, [this] { Pump(); });
+        peer.onBytes = [this](const QByteArray& bytes) {
+            link->Receive(bytes, m_clock.nsecsElapsed());
+            m_wire.start(0); // never act inside the pseudo-terminal's own event
+        };
+        Restart(options);
+    }
+
+    // The instrument's port starts afresh with other options (a different fault, the same instrument).
+    void Restart(const SimLinkOptions& options) { link = std::make_unique<SimLink>(m_instrument, options); }
+
+    PtyPeer peer;
+    std::unique_ptr<SimLink> link;
+
+private:
+    void Pump()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        link->Advance(now);
+        peer.Write(link->TakeOutput(now));
+        if (link->Closed()) {
+            // The port closes once the program has read the last reply.
+            if (peer.Unread() > 0)
+                m_wire.start(1);
+            else
+                peer.CloseMaster();
+            return;
+        }
+        const qint64 next = link->NextEventNs();
+        if (next >= 0)
+            m_wire.start(static_cast<int>(std::max<qint64>(0, (next - now + 999'999) / 1'000'000)));
+    }
+
+    SimInstrument& m_instrument;
+    QElapsedTimer m_clock;
+    QTimer m_wire;
+};
+
+SimLinkOptions WithFaults(const SimFaults& faults, int baud = 9600)
+{
+    SimLinkOptions options;
+    options.baud = baud;
+    options.wireDelay = true;
+    options.faults = faults;
+    return options;
+}
+
+class LinkOnSim : public testing::Test
+{
+protected:
+    LinkOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
+
+    bool ConnectTo(SimOnPty& sim, int cableType = ctRS232)
+    {
+        TConnectionSettings settings;
+        settings.portName = sim.peer.SlavePath();
+        settings.baud = 9600;
+        settings.cableType = cableType;
+        return engine.Connect(settings);
+    }
+
+    SimInstrument instrument{7};
+    ScriptedPrompts prompts;
+    TLinkEngine engine{prompts, kTickMs};
+};
+
+// ---------------------------------------------------------------- the simulator's faults
+
+struct FaultCase
+{
+    const char* name;
+    SimFaults faults;
+    bool result;
+    int sends;           // of the request
+    QStringList boxes;
+    bool endsAtOnce;     // within one time-out
+};
+
+SimFaults Fault(void (*set)(SimFaults&))
+{
+    SimFaults f;
+    set(f);
+    return f;
+}
+
+class SimFault : public LinkOnSim, public testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(SimFault, ReadOfTheCommsTypeRegister)
+{
+    const FaultCase& c = GetParam();
+    SimOnPty sim(instrument, WithFaults(c.faults));
+    ASSERT_TRUE(ConnectTo(sim));
+    const qint64 start = engine.TickCount();
+    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true), c.result);
+    const qint64 took = engine.TickCount() - start;
+    if (c.endsAtOnce) {
+        EXPECT_LT(took, kTimeout);
+    } else {
+        EXPECT_GE(took, 2 * kTimeout);
+    }
+    EXPECT_EQ(sim.peer.CountText("20110001:"), c.sends);
+    EXPECT_EQ(prompts.texts(), c.boxes);
+    if (c.result) {
+        EXPECT_EQ(engine.ReplyMessage().DataText, "00");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SimFault,
+    testing::Values(
+        FaultCase{"Healthy", {}, true, 1, {}, true},
+        FaultCase{"Silent", Fault([](SimFaults& f) { f.silent = true; }), false, 2, {kNotResponding}, false},
+        FaultCase{"DroppedReplies", Fault([](SimFaults& f) { f.dropRate = 1; }), false, 2, {kNotResponding}, false},
+        FaultCase{"ErrorReply", Fault([](SimFaults& f) { f.errorRegisters[0x0001] = 0x1000; }), false, 1,
+                  {"Error :- Register 0001:  Access Denied "}, true},
+        FaultCase{"ReplyForAnotherRegister", Fault([](SimFaults& f) { f.wrongRegisterRate = 1; }), false, 2,
+                  {kNotResponding}, false},
+        FaultCase{"BadCrc", Fault([](SimFaults& f) { f.badCrcRate = 1; }), false, 2, {kNotResponding}, false},
+        FaultCase{"Garbage", Fault([](SimFaults& f) { f.garbageRate = 1; }), false, 2, {kNotResponding}, false},
+        FaultCase{"SlowButInTime", Fault([](SimFaults& f) { f.delayMs = 30; }), true, 1, {}, true}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- fast optical link
+
+TEST_F(LinkOnSim, FastOpticalLinkRunsAt57600AndFallsBackWhenTheInstrumentFallsSilent)
+{
+    SimOnPty sim(instrument, WithFaults({}));
+    ASSERT_TRUE(ConnectTo(sim, ctOpticalFast));
+    // The change takes 16 ms on the wire at 9600 baud, longer than the test's short ticks.
+    ASSERT_TRUE(WaitUntil([&] { return sim.link->Baud() == 57600; }));
+    EXPECT_EQ(sim.peer.LineBaud(), 57600);
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+
+    // The instrument stops answering (its port keeps the fast speed).
+    SimFaults quiet;
+    quiet.dropRate = 1;
+    sim.Restart(WithFaults(quiet, 57600));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
+    EXPECT_EQ(sim.link->Baud(), 9600);
+    EXPECT_EQ(sim.peer.LineBaud(), 9600);
+}
+
+// ---------------------------------------------------------------- the port closing under the program
+
+TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
+{
+    SimFaults closing;
+    closing.closeAfter = 2;
+    auto sim = std::make_unique<SimOnPty>(instrument, WithFaults(closing));
+    ASSERT_TRUE(ConnectTo(*sim));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    // The port closes right after its answer leaves: whether the answer or the closing comes
+    // first, the request ends at once.
+    const qint64 start = engine.TickCount();
+    engine.SendRegisterRequest(0x11, 0x0003, {}, true, true);
+    EXPECT_LT(engine.TickCount() - start, kTimeout);
+    ASSERT_TRUE(WaitUntil([&] { return !engine.IsConnected(); }));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("The connection to the instrument on")) << prompts.shown[0].text.toStdString();
+
+    // Nothing hangs on the closed link, and a new connection works.
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_EQ(engine.TransactMessage("20110001:"), QString());
+    sim = std::make_unique<SimOnPty>(instrument, WithFaults({}));
+    ASSERT_TRUE(ConnectTo(*sim));
+    EXPECT_EQ(engine.TransactMessage("20110001:"), "20110001:00");
+    EXPECT_EQ(prompts.shown.size(), 1);
+}
+
+// ---------------------------------------------------------------- the poll
+
+TEST_F(LinkOnSim, DisplayPagePollFeedsTheMimicAndTheMvPerVoltBar)
+{
+    // The poll runs as fast as the instrument answers: with the test's short ticks the wire must
+    // be fast too, or the poll would outrun it.
+    SimOnPty sim(instrument, WithFaults({}, 115200));
+    ASSERT_TRUE(ConnectTo(sim));
+    QStringList records;
+    QList<double> mvPerVolt;
+    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](int mode, const QString& data) {
+        EXPECT_EQ(mode, pmDisplay);
+        records << data;
+    });
+    QObject::connect(&engine, &TLinkEngine::MvPerVolt, [&](int, double value) { mvPerVolt << value; });
+    engine.SetPollMode(pmDisplay);
+    ASSERT_TRUE(WaitUntil([&] { return records.size() >= 3 && mvPerVolt.size() >= 3; }));
+    EXPECT_FALSE(records.first().isEmpty());
+    EXPECT_GT(mvPerVolt.first(), 0.0); // the cell's dead load
+    EXPECT_LT(mvPerVolt.first(), 3.2);
+
+    // A waited request in between gets its own reply; the poll goes on afterwards.
+    EXPECT_EQ(engine.TransactMessage("20110001:"), "20110001:00");
+    const qsizetype before = records.size();
+    ASSERT_TRUE(WaitUntil([&] { return records.size() > before; }));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+} // namespace
