@@ -10,7 +10,6 @@
 #include "device/device.h"
 #include "link/comms.h"
 #include "sim/siminstrument.h"
-#include "sim/simmenu.h"
 
 class SimExchange
 {
@@ -22,8 +21,6 @@ public:
     explicit SimExchange(TDevice& device)
     {
         device.SetOnExchange([this](const QString& line) { return Transact(line); });
-        if (!sim.Module<SimMenu>()) // fitted here while the instrument does not fit it itself
-            sim.Add<SimMenu>();
     }
 
     int Sent(std::initializer_list<int> commands) const
