@@ -6,6 +6,7 @@
 
 #include "app/comdialog.h"
 #include "app/option.h"
+#include "app/trafficdlg.h"
 #include "link/IOIface.h"
 
 namespace {
@@ -105,4 +106,11 @@ bool TDialogPrompts::OptionsDialog(TOptionValues& values, const QString& caption
         return false;
     values = dialog.Values();
     return true;
+}
+
+bool TDialogPrompts::TrafficDialog(TTrafficSender& sender, const QString& caption)
+{
+    TFrmTraffic dialog(sender, m_language, m_parent);
+    dialog.SetCaption(caption);
+    return dialog.exec() == QDialog::Accepted;
 }

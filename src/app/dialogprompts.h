@@ -23,6 +23,7 @@ public:
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) override;
     bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override;
+    bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) override;
 
 private:
     QPointer<QWidget> m_parent;

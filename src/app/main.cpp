@@ -16,11 +16,13 @@
 
 #include <stdexcept>
 
+#include "app/Debug.h"
 #include "app/commandline.h"
 #include "app/connectionoptions.h"
 #include "app/dmViewer.h"
 #include "lang/LumsLang.h"
 #include "link/prompts.h"
+#include "link/tracesink.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent)
         m_prompts.Message(TPromptKind::Error, QString::fromUtf8(e.what()) + "\r\n" + kTerminateLine);
         m_terminate = true;
     }
+    m_frmDebug = new TFrmDebug(m_language.get(), this);
+    m_traceSink = std::make_unique<TTraceSink>(lcDataStore().categoryName(),
+                                               [this](const QString& line) { m_frmDebug->Add(line); });
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -116,6 +121,8 @@ void TFrmMain::ApplyCommandLine(const CommandLineOptions& commandLine)
     m_debugMode = commandLine.DebugMode;
     m_maxDataStoreFileSize = commandLine.MaxDataStoreFileSize;
     m_scrambleRecords = commandLine.ScrambleRecords;
+    if (m_debugMode)
+        m_frmDebug->show();
 }
 
 void TFrmMain::showEvent(QShowEvent* event)

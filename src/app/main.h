@@ -14,8 +14,10 @@ class QLabel;
 class QTabWidget;
 class QToolBar;
 class TdatViewer;
+class TFrmDebug;
 class TLumsLanguageComp;
 class TPrompts;
+class TTraceSink;
 struct CommandLineOptions;
 
 class TFrmMain : public QMainWindow
@@ -35,6 +37,8 @@ public:
     bool DebugMode() const { return m_debugMode; }
     qint64 MaxDataStoreFileSize() const { return m_maxDataStoreFileSize; }
     bool ScrambleRecords() const { return m_scrambleRecords; }
+    // The debug window: shown with "-d", it collects the data store's trace lines.
+    TFrmDebug* FrmDebug() const { return m_frmDebug; }
 
     TLumsLanguageComp* Language() const { return m_language.get(); }
     QTabWidget* Pages() const { return PgCMain; }
@@ -68,6 +72,8 @@ private:
     TPrompts& m_prompts;
     TExceptionReporter m_exceptionReporter;
     std::unique_ptr<TLumsLanguageComp> m_language;
+    TFrmDebug* m_frmDebug = nullptr;
+    std::unique_ptr<TTraceSink> m_traceSink;
     bool m_terminate = false;
     bool m_shownOnce = false;
     int m_replyTimeoutTicks = 20;

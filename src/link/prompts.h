@@ -7,6 +7,7 @@
 #include <QString>
 
 struct TConnectionSettings; // link/IOIface.h
+class TTrafficSender;       // link/trafficsender.h
 
 enum class TPromptKind { Error, Warning, Information, Plain };
 enum class TPromptAnswer { Ok, Cancel, Yes, No };
@@ -42,4 +43,7 @@ public:
     // The options dialog, filled from `values`, with `caption` (empty: the dialog's own); on OK
     // `values` holds the user's choice and the result is true.
     virtual bool OptionsDialog(TOptionValues& values, const QString& caption = {}) = 0;
+    // The traffic window with `caption` (empty: its own), showing the progress of `sender`, which
+    // it starts; it closes when the transfer ends. True when every line was sent and answered.
+    virtual bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) = 0;
 };

@@ -1,15 +1,18 @@
 #pragma once
 // The user of a flow test: answers come from a script, and everything shown is recorded.
 
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 
 #include "link/IOIface.h"
 #include "link/prompts.h"
+#include "link/trafficsender.h"
 
 class ScriptedPrompts : public TPrompts
 {
@@ -60,6 +63,27 @@ public:
     bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override
     {
         return nextDialog(options, values, caption.isEmpty() ? QStringLiteral("Options") : caption);
+    }
+
+    // The traffic window: the user watches the transfer to its end (bounded, so a transfer that
+    // never ends fails the test instead of hanging it).
+    bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) override
+    {
+        shown.append({TPromptKind::Plain, caption.isEmpty() ? QStringLiteral("Load Settings from Instrument") : caption});
+        std::optional<bool> allSent;
+        QEventLoop loop;
+        QObject::connect(&sender, &TTrafficSender::Finished, &loop, [&](bool ok) {
+            allSent = ok;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        sender.Start();
+        loop.exec();
+        if (!allSent) {
+            sender.Cancel();
+            throw std::logic_error("the traffic window did not close");
+        }
+        return *allSent;
     }
 
     QStringList texts() const

@@ -1,0 +1,113 @@
+#include "app/testpage.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "link/linkengine.h"
+
+namespace {
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : QObject(page), m_page(page), m_link(link)
+{
+    EdtSendStr = Named(new QLineEdit(page), "EdtSendStr");
+    BtnSend = Named(new QPushButton("Send", page), "BtnSend");
+    BtnClear = Named(new QPushButton("Clear", page), "BtnClear");
+    CbControl = Named(new QCheckBox("Show Control Characters", page), "CbControl");
+    cbCRC = Named(new QCheckBox("Use CRC", page), "cbCRC");
+    MemoRx = Named(new QPlainTextEdit(page), "MemoRx");
+    MemoRx->setReadOnly(true);
+    MemoRx->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    MemoRx->setFont(font);
+    EdtSendStr->setFont(font);
+
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(EdtSendStr, 0, 0);
+    layout->addWidget(BtnSend, 0, 1);
+    layout->addWidget(BtnClear, 0, 2);
+    layout->addWidget(CbControl, 1, 0);
+    layout->addWidget(cbCRC, 1, 1, 1, 2);
+    layout->addWidget(MemoRx, 2, 0, 1, 3);
+    layout->setColumnStretch(0, 1);
+
+    connect(EdtSendStr, &QLineEdit::returnPressed, this, &TTestPage::EdtSendStrEnter);
+    connect(BtnSend, &QPushButton::clicked, this, &TTestPage::BtnSendClick);
+    connect(BtnClear, &QPushButton::clicked, this, &TTestPage::BtnClearClick);
+    connect(CbControl, &QCheckBox::clicked, this, &TTestPage::FocusSendField);
+
+    // The string test of the settings editor shows the traffic in its own memo meanwhile.
+    connect(&link, &TLinkEngine::TraceFlushed, this, [this](const QString& received) {
+        if (m_link.PollMode() != pmStringTest)
+            AppendTraffic(received);
+    });
+    connect(&link, &TLinkEngine::LineSent, this, [this](const QString& sent) {
+        if (m_link.PollMode() != pmStringTest)
+            AppendTraffic(">>>" + sent);
+    });
+}
+
+void TTestPage::AppendTraffic(const QString& text)
+{
+    if (text.isEmpty() || (m_link.WaitState() != 1 && !m_page->isVisible()))
+        return;
+    m_text.Append(RenderTraffic(text, CbControl->isChecked()));
+    MemoRx->setUpdatesEnabled(false);
+    MemoRx->setPlainText(m_text.Text());
+    MemoRx->moveCursor(QTextCursor::End);
+    MemoRx->setUpdatesEnabled(true);
+    MemoRx->ensureCursorVisible();
+}
+
+void TTestPage::Activated()
+{
+    FocusSendField();
+}
+
+void TTestPage::SetSendEnabled(bool enabled)
+{
+    BtnSend->setEnabled(enabled);
+}
+
+void TTestPage::EdtSendStrEnter()
+{
+    if (!BtnSend->isEnabled())
+        return;
+    m_link.SendLine(EdtSendStr->text(), cbCRC->isChecked());
+    BtnSend->setFocus();
+    FocusSendField();
+}
+
+void TTestPage::BtnSendClick()
+{
+    m_link.SendLine(EdtSendStr->text(), cbCRC->isChecked());
+    FocusSendField();
+    emit SentWithButton();
+}
+
+void TTestPage::BtnClearClick()
+{
+    m_text.Clear();
+    MemoRx->clear();
+    FocusSendField();
+}
+
+// The text stays in the field, selected, ready to be sent again or typed over.
+void TTestPage::FocusSendField()
+{
+    EdtSendStr->setFocus();
+    EdtSendStr->selectAll();
+}
