@@ -123,11 +123,6 @@ void SimInstrument::EndSession()
     m_sessionOpen = false;
 }
 
-void SimInstrument::KeepSessionAlive()
-{
-    OpenSession();
-}
-
 void SimInstrument::CheckSessionTimeout()
 {
     if (!m_sessionOpen || m_nowMs - m_lastSessionMs < kSessionTimeoutMs)
@@ -152,7 +147,7 @@ void SimInstrument::ShowMessage(const QString& text, qint64 durationMs, quint32 
 
 quint32 SimInstrument::Annunciators() const
 {
-    return m_nowMs < m_messageUntilMs ? m_messageAnnunciators : m_annunciators;
+    return m_nowMs < m_messageUntilMs ? m_messageAnnunciators : 0;
 }
 
 bool SimInstrument::Save()

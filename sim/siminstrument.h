@@ -70,10 +70,8 @@ public:
 
     // The setup session (register 0x00EF): open while the program keeps writing "FF" to it.
     bool SessionOpen() const { return m_sessionOpen; }
-    void OpenSession();
+    void OpenSession(); // opens or refreshes it
     void EndSession();
-    void KeepSessionAlive();
-    bool SessionTimedOut() const { return m_sessionTimedOut; }
     // Without a refresh for this long the instrument ends the session and closes every open level.
     static constexpr qint64 kSessionTimeoutMs = 30000;
 
@@ -85,15 +83,14 @@ public:
     // The instrument restarts (register 0x0016): levels close, the session ends, the display greets.
     void Restart();
 
-    // What the instrument's display shows: the weight text, or a message shown for a while
-    // (" ZEro ", a menu name, ...) that falls back to the weight afterwards.
+    // A text the display shows instead of the weight: a message for a while ("Print", "Error"), else
+    // a held text (a key mode's entry or menu name; empty for the weight). SimDisplay adds the weight.
     QString DisplayText() const;
     void SetDisplayText(const QString& text) { m_displayText = text; }
     // `annunciators` (N7Panel::Annunciator bits) light with the message.
     void ShowMessage(const QString& text, qint64 durationMs = 1500, quint32 annunciators = 0);
-    // Annunciator bits that go with the shown text besides the weighing's own (see SimDisplay).
+    // The annunciators of the message shown now (0 when none shows).
     quint32 Annunciators() const;
-    void SetAnnunciators(quint32 bits) { m_annunciators = bits; }
 
     // Defaults and factory settings: every module restores its own settings.
     void RestoreDefaults(bool factory);
@@ -148,7 +145,6 @@ private:
     QString m_messageText;
     qint64 m_messageUntilMs = 0;
     quint32 m_messageAnnunciators = 0;
-    quint32 m_annunciators = 0;
     bool m_changed = false;
     std::vector<std::unique_ptr<SimModule>> m_modules;
 };

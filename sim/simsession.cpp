@@ -34,7 +34,7 @@ void SimSession::HandleSessionControl(const Tcommsobj& request, Tcommsobj& reply
     if (!value)
         return;
     if (*value == kSessionOpen)
-        m_instrument.KeepSessionAlive();
+        m_instrument.OpenSession();
     else if (*value == kSessionEnd)
         m_instrument.EndSession();
     else
