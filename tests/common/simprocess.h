@@ -1,0 +1,44 @@
+#pragma once
+// n7sim as a process serving its pseudo-terminal, for tests that talk to the simulated instrument
+// through a real serial port. Stopped when the object goes.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class SimProcess
+{
+public:
+    ~SimProcess() { Stop(); }
+
+    // Starts `n7sim --link <linkPath>` with `args` and waits (bounded) for the device path it prints.
+    bool Start(const QString& linkPath, const QStringList& args = {})
+    {
+        const QString dir = qEnvironmentVariable("N7_BIN_DIR", QCoreApplication::applicationDirPath() + "/../bin");
+        m_process.start(QDir(dir).filePath("n7sim"), QStringList{"--link", linkPath, "--udp", "off"} + args);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        const QDeadlineTimer deadline(5000);
+        while (!m_process.canReadLine() && !deadline.hasExpired())
+            m_process.waitForReadyRead(int(deadline.remainingTime()));
+        m_devicePath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return !m_devicePath.isEmpty();
+    }
+    QString DevicePath() const { return m_devicePath; }
+    void Stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+    QString m_devicePath;
+};
