@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kFullLevel = 2;
+constexpr int kWeightDigits = 4; // weights read like the menu's numbers: at least four digits
 constexpr double kRecordSignalUnit = 1e-7; // the record keeps signals in 0.1 nV/V
 constexpr auto kRecordKey = "calibration";
 
@@ -233,8 +234,9 @@ void SimCalibration::WriteTestWeight(const Tcommsobj& request, Tcommsobj& reply)
 void SimCalibration::ReadTestWeight(const Tcommsobj& request, Tcommsobj& reply)
 {
     const qint64 units = LoadCell().ToDisplayUnits(m_testWeight);
-    reply.DataText = request.Command == SimCommand::ReadFormatted ? LoadCell().FormatDisplayUnits(units)
-                                                                   : SimInstrument::Hex(static_cast<quint32>(units));
+    reply.DataText = request.Command == SimCommand::ReadFormatted
+                         ? LoadCell().FormatDisplayUnits(units)
+                         : SimInstrument::Hex(static_cast<quint32>(units), kWeightDigits);
 }
 
 void SimCalibration::Cancel(const Tcommsobj&, Tcommsobj& reply)
@@ -374,8 +376,9 @@ void SimCalibration::ReadSpan(const Tcommsobj& request, Tcommsobj& reply)
 void SimCalibration::ReadCalWeight(const Tcommsobj& request, Tcommsobj& reply)
 {
     const qint64 units = LoadCell().ToDisplayUnits(LoadCell().Calibration().calWeight);
-    reply.DataText = request.Command == SimCommand::ReadFormatted ? LoadCell().FormatDisplayUnits(units)
-                                                                   : SimInstrument::Hex(static_cast<quint32>(units));
+    reply.DataText = request.Command == SimCommand::ReadFormatted
+                         ? LoadCell().FormatDisplayUnits(units)
+                         : SimInstrument::Hex(static_cast<quint32>(units), kWeightDigits);
 }
 
 void SimCalibration::ReadCounts(const Tcommsobj&, Tcommsobj& reply)
@@ -400,8 +403,9 @@ void SimCalibration::ReadCapacity(const Tcommsobj& request, Tcommsobj& reply)
 {
     // With a single weighing range, its full scale is the instrument's capacity.
     const qint64 units = LoadCell().Setup().capacity;
-    reply.DataText = request.Command == SimCommand::ReadFormatted ? LoadCell().FormatDisplayUnits(units)
-                                                                   : SimInstrument::Hex(static_cast<quint32>(units));
+    reply.DataText = request.Command == SimCommand::ReadFormatted
+                         ? LoadCell().FormatDisplayUnits(units)
+                         : SimInstrument::Hex(static_cast<quint32>(units), kWeightDigits);
 }
 
 void SimCalibration::ReadRecord(const Tcommsobj&, Tcommsobj& reply)
