@@ -222,11 +222,12 @@ TEST_F(SimCalibrationTest, FullScaleFollowsTheDisplayDecimals)
     EXPECT_EQ(Ask(QStringLiteral("2005002F:")).DataText, QStringLiteral("3000.0"));
     EXPECT_EQ(Value("20110112:"), 30000u);
 
-    SimWeighingSetup setup = Cell().Setup();
-    setup.decimals = 2;
-    setup.capacity = 300000;
-    Cell().SetSetup(setup);
+    EXPECT_FALSE(Ask(QStringLiteral("20121101:2")).ErrorFlag) << "the menu's DP: two decimals";
     EXPECT_EQ(Ask(QStringLiteral("2005002F:")).DataText, QStringLiteral("3000.00"));
     EXPECT_EQ(Value("20110121:"), 300000u);
     EXPECT_EQ(Value("20110112:"), 300000u) << "the calibration weight stays 3000 kg";
+    PlaceAndSettle(1000);
+    const QString shown = Ask(QStringLiteral("20050025:")).DataText;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral(" 1000.")) && shown.endsWith(QStringLiteral("kg ")) && shown.size() == 11)
+        << "the weight shows two decimals: " << shown.toStdString();
 }
