@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "sim/simhash.h"
 #include "sim/siminstrument.h"
 
 namespace {
@@ -17,14 +18,6 @@ constexpr qint64 kRecordSpacingS = 450;
 constexpr qint64 kRecordJitterS = 300;
 const QDate kFirstDay(2024, 3, 1);
 constexpr qint64 kFirstSecondOfDay = 7 * 3600;
-
-quint64 SplitMix(quint64 x)
-{
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 QString RecordLine(quint32 number, const QDate& date, const QTime& time, const QString& gross, const QString& tare,
                    const QString& units, int operatorId)
@@ -64,7 +57,7 @@ quint32 SimDataStore::Append(const QDateTime& when, const QString& gross, const 
 
 QString SimDataStore::GeneratedRecord(qint64 index) const
 {
-    const quint64 h = SplitMix(m_seed ^ SplitMix(static_cast<quint64>(index)));
+    const quint64 h = SimHash(m_seed ^ SimHash(static_cast<quint64>(index)));
     const qint64 seconds = kFirstSecondOfDay + index * kRecordSpacingS + static_cast<qint64>(h % kRecordJitterS);
     const QDate date = kFirstDay.addDays(seconds / 86400);
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds % 86400) * 1000);

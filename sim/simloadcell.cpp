@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/texthelpers.h"
+#include "sim/simhash.h"
 #include "sim/siminstrument.h"
 
 namespace {
@@ -21,19 +22,6 @@ constexpr qint64 kMotionStepMs = 100;
 constexpr int kFilterSamples = 8;
 // The demonstration cycle: 10 s empty, then 10 s with a load between 10 % and 90 % of capacity.
 constexpr qint64 kDemoPeriodMs = 20000;
-
-quint64 SplitMix(quint64 x)
-{
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
-
-double UnitInterval(quint64 hash)
-{
-    return static_cast<double>(hash >> 11) / static_cast<double>(1ULL << 53);
-}
 
 qint64 Pow10(int exponent)
 {
@@ -105,7 +93,7 @@ SimLoadCell::LoadStep SimLoadCell::StepAt(qint64 ms) const
     const auto demoLoad = [&](qint64 cycle) -> SimMicroWeight {
         if (cycle < 0)
             return 0;
-        const double share = 0.1 + 0.8 * UnitInterval(SplitMix(m_seed ^ SplitMix(static_cast<quint64>(cycle))));
+        const double share = 0.1 + 0.8 * SimUnitInterval(SimHash(m_seed ^ SimHash(static_cast<quint64>(cycle))));
         return std::llround(share * static_cast<double>(capacity) / kSimMicroPerUnit) * kSimMicroPerUnit;
     };
     const qint64 cycle = ms / kDemoPeriodMs;
@@ -134,9 +122,9 @@ double SimLoadCell::IdealSignalMvV(double load)
 double SimLoadCell::Noise(qint64 sample) const
 {
     // The sum of two uniform draws: small deviations are common, the peak is rare.
-    const quint64 h1 = SplitMix(m_seed ^ static_cast<quint64>(sample));
-    const quint64 h2 = SplitMix(h1);
-    return (UnitInterval(h1) + UnitInterval(h2) - 1) * kNoiseMvV;
+    const quint64 h1 = SimHash(m_seed ^ static_cast<quint64>(sample));
+    const quint64 h2 = SimHash(h1);
+    return (SimUnitInterval(h1) + SimUnitInterval(h2) - 1) * kNoiseMvV;
 }
 
 double SimLoadCell::SignalMvV(qint64 ms) const

@@ -166,3 +166,23 @@ TEST_F(SimLoggingTest, TheSeedFixesTheNoise)
     EXPECT_NE(first, counts(4));
     EXPECT_GT(QSet<QString>(first.begin(), first.end()).size(), 10) << "the signal is noisy in A/D counts";
 }
+
+TEST_F(SimLoggingTest, TheDemonstrationCyclePutsLoadsOnAndTakesThemOff)
+{
+    Cell().SetDemoCycle(true);
+    const auto weightAt = [this](qint64 ms) {
+        sim.Advance(ms);
+        return ShownWeight();
+    };
+    EXPECT_EQ(weightAt(9000), 0);
+    const qint32 first = weightAt(19000);
+    EXPECT_GE(first, 3000) << "at least 10 % of the capacity";
+    EXPECT_LE(first, 27000) << "at most 90 %";
+    EXPECT_EQ(weightAt(29000), 0);
+    const qint32 second = weightAt(39000);
+    EXPECT_GE(second, 3000);
+    EXPECT_NE(second, first) << "each cycle brings another load";
+
+    Cell().SetDemoCycle(false);
+    EXPECT_NEAR(weightAt(45000), second, 1) << "leaving the cycle leaves the load where it is";
+}
