@@ -109,6 +109,10 @@ void SimKeys::PressInWeighing(int code, bool longPress)
             Show(QStringLiteral("Error"));
         break;
     case Print:
+        // A short press prints a ticket: the weighing counts towards the product's totals.
+        if (!longPress)
+            if (SimMenu* menu = m_instrument.Module<SimMenu>())
+                menu->RecordWeighing();
         m_instrument.ShowMessage(longPress ? QStringLiteral("totAL") : QStringLiteral("Print"), kMessageMs,
                                  N7Panel::AnnPrint);
         break;

@@ -5,6 +5,8 @@
 #include "panelgen/panelgeometry.h"
 #include "sim/simdisplay.h"
 #include "sim/simloadcell.h"
+#include "sim/simmenu.h"
+#include "sim/simmenu_table.h"
 #include "simrequests.h"
 
 namespace {
@@ -135,14 +137,17 @@ TEST_F(SimDisplayTest, ZeroTareAndGrossNetKeys)
 TEST_F(SimDisplayTest, PrintFunctionAndSetupTexts)
 {
     const QString weight = RecordData();
+    const quint32 ticket = sim.Module<SimMenu>()->Setting(SimMenuReg::TicketNumber);
     Press("000E"); // PRINT
     EXPECT_EQ(Shown(), "Print");
+    EXPECT_EQ(sim.Module<SimMenu>()->Setting(SimMenuReg::TicketNumber), ticket + 1);
     EXPECT_TRUE(AnnunciatorLit(N7Panel::AnnPrint));
     EXPECT_NE(RecordData(), weight);
     Wait(sim, 1500);
     EXPECT_EQ(RecordData(), weight);
     Press("008E");
     EXPECT_EQ(Shown(), "totAL");
+    EXPECT_EQ(sim.Module<SimMenu>()->Setting(SimMenuReg::TicketNumber), ticket + 1); // showing totals prints nothing
 
     // FUNC shows the instrument's time (08:00 at start), held its date.
     Press("000F");
