@@ -21,6 +21,7 @@
 #include "app/connectionoptions.h"
 #include "app/dmViewer.h"
 #include "lang/LumsLang.h"
+#include "link/linkengine.h"
 #include "link/prompts.h"
 #include "link/tracesink.h"
 
@@ -62,6 +63,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent)
     CreateToolBar();
     CreatePages();
     CreateStatusBar();
+    CreateLink();
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -163,7 +165,7 @@ void TFrmMain::ApplyOptions()
 
 void TFrmMain::ReloadReplyTimeout()
 {
-    m_replyTimeoutTicks = m_config.ReplyTimeoutTicks();
+    m_link->SetReplyTimeoutTicks(m_config.ReplyTimeoutTicks());
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* event)
@@ -179,7 +181,7 @@ void TFrmMain::tbLangClick()
     const int language = m_config.CurrentLang() != 1 ? 1 : 2;
     m_language->SetLanguage(this, language);
     m_config.SetCurrentLang(language);
-    SetConnectCaption(false);
+    SetConnectCaption(m_link->IsConnected());
 }
 
 // The connect button's caption and hint come from the language file when there is one.
@@ -256,8 +258,7 @@ void TFrmMain::CreateActions()
     connect(tbEndSession, &QAction::enabledChanged, mnuEndSession, &QAction::setEnabled);
 
     // Commands whose windows have not been built yet stay disabled rather than doing nothing.
-    for (QAction* pending : {mnuOpen, mnuSave, mnuConnect, mnuPrint, mnuSetupChart, mnuAbout,
-                             ToolButton1, ToolButton2, ToolButton4})
+    for (QAction* pending : {mnuOpen, mnuSave, mnuPrint, mnuSetupChart, mnuAbout, ToolButton1, ToolButton2})
         pending->setEnabled(false);
 }
 

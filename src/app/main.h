@@ -15,8 +15,10 @@ class QTabWidget;
 class QToolBar;
 class TdatViewer;
 class TFrmDebug;
+class TLinkEngine;
 class TLumsLanguageComp;
 class TPrompts;
+class TTestPage;
 class TTraceSink;
 struct CommandLineOptions;
 
@@ -43,8 +45,9 @@ public:
     TLumsLanguageComp* Language() const { return m_language.get(); }
     QTabWidget* Pages() const { return PgCMain; }
 
-    // The link's reply time-out in 100 ms ticks, as the options and connection type set it.
-    int ReplyTimeoutTicks() const { return m_replyTimeoutTicks; }
+    // The link to the instrument, owned for the whole run.
+    TLinkEngine& Link() const { return *m_link; }
+    TTestPage* TestPage() const { return m_testPage; }
 
 public slots:
     void tbLangClick();
@@ -59,6 +62,10 @@ private:
     void FormShow();
     void ApplyOptions();
     void ReloadReplyTimeout();
+    // The link and the parts of the frame that follow it (main_link.cpp).
+    void CreateLink();
+    void ConnectionChanged(bool connected);
+    void PgCMainChange();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -76,7 +83,8 @@ private:
     std::unique_ptr<TTraceSink> m_traceSink;
     bool m_terminate = false;
     bool m_shownOnce = false;
-    int m_replyTimeoutTicks = 20;
+    std::unique_ptr<TLinkEngine> m_link;
+    TTestPage* m_testPage = nullptr;
 
     bool m_debugMode = false;
     qint64 m_maxDataStoreFileSize = 500000000;

@@ -18,6 +18,7 @@
 #include "app/main.h"
 #include "app/option.h"
 #include "common/scriptedprompts.h"
+#include "link/linkengine.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(OptionsFlow, FirstRunOpensTheOptionsOnce)
         window.show();
         EXPECT_EQ(prompts.texts(), QStringList{kFirstRunCaption});
         EXPECT_FALSE(config.FirstRun());
-        EXPECT_EQ(window.ReplyTimeoutTicks(), 35);
+        EXPECT_EQ(window.Link().ReplyTimeoutTicks(), 35);
 
         // "Options" in the Help menu opens it again, with its own caption.
         prompts.options.push_back(std::nullopt);
@@ -174,7 +175,7 @@ TEST_F(OptionsFlow, FirstRunOpensTheOptionsOnce)
         ASSERT_TRUE(options->isEnabled());
         options->trigger();
         EXPECT_EQ(prompts.texts(), (QStringList{kFirstRunCaption, "Options"}));
-        EXPECT_EQ(window.ReplyTimeoutTicks(), 35);
+        EXPECT_EQ(window.Link().ReplyTimeoutTicks(), 35);
         window.close();
     }
     prompts.shown.clear();
@@ -182,7 +183,7 @@ TEST_F(OptionsFlow, FirstRunOpensTheOptionsOnce)
     TFrmMain window(config, prompts);
     window.show();
     EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_EQ(window.ReplyTimeoutTicks(), 35);
+    EXPECT_EQ(window.Link().ReplyTimeoutTicks(), 35);
 }
 
 // The program's prompts open the real dialog modally with the first-run caption.

@@ -1,0 +1,104 @@
+// The main window connects to n7sim on its pseudo-terminal through the real connection dialog and
+// a real serial port: the frame follows the connection, the Display page is polled, the Test page
+// talks to the instrument, and disconnecting closes the port.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/comdialog.h"
+#include "app/dialogprompts.h"
+#include "app/dmViewer.h"
+#include "app/main.h"
+#include "app/testpage.h"
+#include "common/ptypeer.h"
+#include "common/scriptedprompts.h"
+#include "common/simprocess.h"
+#include "link/linkengine.h"
+
+namespace {
+
+// The user of this story: the real connection dialog, in which they press OK; scripted otherwise.
+struct RealConnectionDialog : ScriptedPrompts
+{
+    TDialogPrompts real;
+    bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) override
+    {
+        shown.append({TPromptKind::Plain, "Connection Settings"});
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<TFrmComDialog*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(dialog->findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
+        });
+        return real.ConnectionDialog(settings, fastLinkAllowed);
+    }
+};
+
+TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
+{
+    QTemporaryDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(dir.filePath("n7.link")));
+    for (const QString name : {"config.ini", "panel.jpg"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (name == "config.ini")
+            f.write("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8()
+                    + "\nBaudRate=9600\n");
+    }
+    RealConnectionDialog prompts;
+    TdatViewer config(dir.path());
+    TFrmMain window(config, prompts);
+    window.show();
+    auto action = [&](const char* name) { return window.findChild<QAction*>(name); };
+    auto testTabShown = [&] { return window.Pages()->isTabVisible(window.Pages()->indexOf(window.findChild<QWidget*>("TSTest"))); };
+    TLinkEngine& link = window.Link();
+    EXPECT_FALSE(testTabShown());
+
+    action("ToolButton4")->trigger();
+    ASSERT_TRUE(link.IsConnected()) << prompts.texts().join("|").toStdString();
+    EXPECT_EQ(config.ConnectionType(), 0); // the dialog stored a serial connection
+    EXPECT_TRUE(testTabShown());
+    EXPECT_EQ(action("ToolButton4")->text(), "&Disconnect");
+    EXPECT_EQ(action("mnuConnect")->text(), "&Disconnect");
+    EXPECT_TRUE(action("mnuReset")->isEnabled());
+    EXPECT_FALSE(action("tbEndSession")->isEnabled());
+
+    // The Display page shows: its registers are polled.
+    EXPECT_EQ(link.PollMode(), pmDisplay);
+    QSignalSpy display(&link, &TLinkEngine::DisplayData);
+    ASSERT_TRUE(WaitUntil([&] { return display.count() >= 2; }, 5000));
+    EXPECT_FALSE(window.findChild<QLabel*>("StatusReceived")->text().isEmpty());
+
+    // The Test page: no polling, the send field takes the focus, a typed line and its reply show.
+    window.Pages()->setCurrentWidget(window.findChild<QWidget*>("TSTest"));
+    EXPECT_EQ(link.PollMode(), pmTest);
+    auto* field = window.findChild<QLineEdit*>("EdtSendStr");
+    field->setText("20110009:");
+    QTest::keyClick(field, Qt::Key_Return);
+    // A poll already on the wire when the page changed may still answer in between.
+    auto answered = [&] {
+        const QString memo = window.TestPage()->MemoText();
+        const qsizetype sent = memo.indexOf(">>>20110009:\n");
+        return sent >= 0 && memo.indexOf("\n20110009:", sent) > sent;
+    };
+    EXPECT_TRUE(WaitUntil(answered, 5000)) << window.TestPage()->MemoText().toStdString();
+    EXPECT_EQ(window.findChild<QLabel*>("StatusSent")->text(), "20110009:");
+
+    action("ToolButton4")->trigger();
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_FALSE(testTabShown());
+    EXPECT_EQ(action("ToolButton4")->text(), "&Connect");
+    EXPECT_FALSE(action("mnuReset")->isEnabled());
+    EXPECT_EQ(prompts.texts(), QStringList{"Connection Settings"});
+}
+
+} // namespace
