@@ -16,6 +16,7 @@
 #include "sim/simdiscovery.h"
 #include "sim/simdisplay.h"
 #include "sim/siminstrument.h"
+#include "sim/simloadcell.h"
 #include "sim/simserver.h"
 #include "sim/simstatefile.h"
 
@@ -48,6 +49,8 @@ struct Options
     int records = 200;
     QString statePath;
     QString layout;
+    bool demo = false;
+    double loadKg = 0;
     SimLinkOptions link;
 };
 
@@ -77,6 +80,8 @@ void AddOptions(QCommandLineParser& parser)
                                                  "in <file> across runs."), QStringLiteral("file")},
         {QStringLiteral("layout"), QStringLiteral("LCD of the model: 107 or 110 (default 107)."),
          QStringLiteral("107|110")},
+        {QStringLiteral("demo"), QStringLiteral("Put loads on the platform and take them off in a repeating cycle.")},
+        {QStringLiteral("load"), QStringLiteral("Put a load of <kg> on the platform at start."), QStringLiteral("kg")},
         {QStringLiteral("silent"), QStringLiteral("Fault: answer nothing.")},
         {QStringLiteral("drop-rate"), QStringLiteral("Fault: lose this share of the replies (0 to 1)."),
          QStringLiteral("p")},
@@ -167,6 +172,15 @@ bool ParseOptions(const QCommandLineParser& parser, Options& o, QString& error)
         error = QStringLiteral("--layout takes 107 or 110, not \"%1\"").arg(o.layout);
         return false;
     }
+    o.demo = parser.isSet(QStringLiteral("demo"));
+    if (parser.isSet(QStringLiteral("load"))) {
+        bool ok = false;
+        o.loadKg = parser.value(QStringLiteral("load")).toDouble(&ok);
+        if (!ok || o.loadKg < -100000 || o.loadKg > 100000) {
+            error = QStringLiteral("--load takes a weight in kg, not \"%1\"").arg(parser.value(QStringLiteral("load")));
+            return false;
+        }
+    }
     int seed = 1;
     SimFaults& f = o.link.faults;
     f.silent = parser.isSet(QStringLiteral("silent"));
@@ -228,6 +242,11 @@ int main(int argc, char** argv)
     }
     if (SimDisplay* display = instrument.Module<SimDisplay>(); display && !options.layout.isEmpty())
         display->SetLayout(options.layout == u"107" ? N7Panel::LcdLayout::N7_107 : N7Panel::LcdLayout::N7_110);
+
+    if (SimLoadCell* cell = instrument.Module<SimLoadCell>()) {
+        cell->PlaceLoad(static_cast<SimMicroWeight>(options.loadKg * kSimMicroPerUnit));
+        cell->SetDemoCycle(options.demo);
+    }
 
     SimServer server(instrument, options.link, options.statePath);
     QObject::connect(&server, &SimServer::Finished, &app, &QCoreApplication::exit);

@@ -2,6 +2,7 @@
 
 #include "panelgen/panelgeometry.h"
 #include "sim/simclock.h"
+#include "sim/simdatastore.h"
 #include "sim/simdisplay.h"
 #include "sim/siminstrument.h"
 #include "sim/simloadcell.h"
@@ -109,10 +110,8 @@ void SimKeys::PressInWeighing(int code, bool longPress)
             Show(QStringLiteral("Error"));
         break;
     case Print:
-        // A short press prints a ticket: the weighing counts towards the product's totals.
         if (!longPress)
-            if (SimMenu* menu = m_instrument.Module<SimMenu>())
-                menu->RecordWeighing();
+            RecordPrintedWeighing();
         m_instrument.ShowMessage(longPress ? QStringLiteral("totAL") : QStringLiteral("Print"), kMessageMs,
                                  N7Panel::AnnPrint);
         break;
@@ -184,4 +183,20 @@ void SimKeys::PressInMenu(int code)
     default: break;
     }
     SetMode(Mode::Menu);
+}
+
+// A ticket printed from the panel: the weighing counts towards the product's totals and is kept in
+// the data store, as the legal record of a printed weight.
+void SimKeys::RecordPrintedWeighing()
+{
+    SimMenu* menu = m_instrument.Module<SimMenu>();
+    if (menu)
+        menu->RecordWeighing();
+    const SimLoadCell* cell = m_instrument.Module<SimLoadCell>();
+    const SimClock* clock = m_instrument.Module<SimClock>();
+    if (SimDataStore* store = m_instrument.Module<SimDataStore>(); store && cell && clock) {
+        const SimWeighing w = cell->Weighing();
+        store->Append(clock->Now(), cell->FormatDisplayUnits(w.gross), cell->FormatDisplayUnits(w.tare),
+                      menu ? menu->UnitText() : QString());
+    }
 }

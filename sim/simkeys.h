@@ -40,6 +40,7 @@ private:
     enum class Mode { Weighing, Entry, Menu };
 
     void PressInWeighing(int code, bool longPress);
+    void RecordPrintedWeighing();
     void PressInEntry(int code);
     void PressInMenu(int code);
     void Show(const QString& text) const;

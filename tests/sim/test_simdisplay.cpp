@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panelgen/panelgeometry.h"
+#include "sim/simdatastore.h"
 #include "sim/simdisplay.h"
 #include "sim/simloadcell.h"
 #include "sim/simmenu.h"
@@ -138,9 +139,12 @@ TEST_F(SimDisplayTest, PrintFunctionAndSetupTexts)
 {
     const QString weight = RecordData();
     const quint32 ticket = sim.Module<SimMenu>()->Setting(SimMenuReg::TicketNumber);
+    const qint64 records = sim.Module<SimDataStore>()->Count();
     Press("000E"); // PRINT
     EXPECT_EQ(Shown(), "Print");
+    // The printed weighing counts towards the totals and is kept as a data store record.
     EXPECT_EQ(sim.Module<SimMenu>()->Setting(SimMenuReg::TicketNumber), ticket + 1);
+    EXPECT_EQ(sim.Module<SimDataStore>()->Count(), records + 1);
     EXPECT_TRUE(AnnunciatorLit(N7Panel::AnnPrint));
     EXPECT_NE(RecordData(), weight);
     Wait(sim, 1500);
