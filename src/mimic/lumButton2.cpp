@@ -1,0 +1,101 @@
+#include "mimic/lumButton2.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "mimic/lumMimic2.h"
+
+TLumLCDButtons::TLumLCDButtons(TLumMimic& owner) : QObject(&owner), m_owner(owner)
+{
+    m_clock.start();
+    tmrButton.setInterval(int(kLongPressMs));
+    connect(&tmrButton, &QTimer::timeout, this, &TLumLCDButtons::tmrButtonTimer);
+    owner.installEventFilter(this);
+}
+
+bool TLumLCDButtons::Ready() const
+{
+    return m_owner.Renderer().KeysReady();
+}
+
+int TLumLCDButtons::CurrentKey() const
+{
+    return m_owner.Renderer().CurrentKey();
+}
+
+bool TLumLCDButtons::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_owner)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // the second click of a quick double press is a press too
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            MouseDown(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            MouseUp();
+        return true;
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TLumLCDButtons::MouseDown(QPoint point)
+{
+    const QList<TKeyEvent> events = m_owner.Renderer().MouseDown(point, m_clock.elapsed());
+    m_owner.update();
+    Deliver(events);
+}
+
+void TLumLCDButtons::MouseUp()
+{
+    const QList<TKeyEvent> events = m_owner.Renderer().MouseUp(m_clock.elapsed());
+    m_owner.update();
+    Deliver(events);
+}
+
+// Handlers may wait for the instrument (a key press is a waited write), and mouse events are served
+// meanwhile: each event is checked against the key state as it is when its turn comes.
+void TLumLCDButtons::Deliver(const QList<TKeyEvent>& events)
+{
+    for (const TKeyEvent& event : events) {
+        switch (event.kind) {
+        case TKeyEvent::Kind::Down:
+            if (CurrentKey() != event.key)
+                break; // already released while an earlier handler waited
+            m_longPressMarked = false;
+            tmrButton.start();
+            emit OnDown(event.key);
+            break;
+        case TKeyEvent::Kind::Up:
+            tmrButton.stop();
+            m_owner.unsetCursor();
+            emit OnUp(event.key);
+            break;
+        case TKeyEvent::Kind::Press: {
+            // The user was told by cursor and beep that the press is long: it is, whatever the clock says.
+            const qint64 held = m_longPressMarked ? qMax(event.heldMs, kLongPressMs) : event.heldMs;
+            m_longPressMarked = false;
+            emit OnPress(event.key, held);
+            break;
+        }
+        }
+    }
+}
+
+void TLumLCDButtons::tmrButtonTimer()
+{
+    if (CurrentKey() < 0) {
+        tmrButton.stop();
+        return;
+    }
+    m_longPressMarked = true;
+    m_owner.setCursor(Qt::DragMoveCursor);
+    QApplication::beep();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// TLumMimic: the window of a mimic, an image control that paints what its renderer drew (the panel
+// picture with the live LCD and the keys) and re-renders whenever its size changes. What goes wrong
+// while rendering (a missing map, an unknown picture format) is told through the prompts, each
+// problem once until it goes away. Derived windows say how the LCD is drawn.
+
+#include <QStringList>
+#include <QWidget>
+
+#include "mimic/mimicrenderer.h"
+
+class TPrompts;
+
+class TLumMimic : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TLumMimic(TPrompts& prompts, QWidget* parent = nullptr);
+
+    TMimicRenderer& Renderer() { return m_renderer; }
+    const TMimicRenderer& Renderer() const { return m_renderer; }
+
+    // Re-renders at the current size: picture, LCD background, key map, LCD.
+    void Rerender();
+    // Draws the LCD with its current segment states and shows it.
+    virtual void DrawLCD() = 0;
+    // Shows each message in an error box.
+    void Report(const QStringList& messages);
+
+signals:
+    // The picture was drawn afresh (a resize, a new picture, a new backlight colour).
+    void Rendered();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    TPrompts& m_prompts;
+    TMimicRenderer m_renderer;
+};
