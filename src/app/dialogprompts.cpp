@@ -6,6 +6,7 @@
 
 #include "app/comdialog.h"
 #include "app/option.h"
+#include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "link/IOIface.h"
 
@@ -112,5 +113,30 @@ bool TDialogPrompts::TrafficDialog(TTrafficSender& sender, const QString& captio
 {
     TFrmTraffic dialog(sender, m_language, m_parent);
     dialog.SetCaption(caption);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TDialogPrompts::PasscodeDialog(QString& passcode)
+{
+    TFrmPasscode dialog(m_language, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    passcode = dialog.Passcode();
+    return true;
+}
+
+bool TDialogPrompts::ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice)
+{
+    TFrmReadSettings dialog(m_language, m_parent);
+    dialog.Load(menus, choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = dialog.Choice();
+    return true;
+}
+
+bool TDialogPrompts::ClockDialog(TLinkEngine& link)
+{
+    TFrmSetClock dialog(link, m_language, m_parent);
     return dialog.exec() == QDialog::Accepted;
 }

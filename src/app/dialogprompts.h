@@ -24,6 +24,9 @@ public:
     bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) override;
     bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override;
     bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) override;
+    bool PasscodeDialog(QString& passcode) override;
+    bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
+    bool ClockDialog(TLinkEngine& link) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TConnectionSettings; // link/IOIface.h
+class TLinkEngine;          // link/linkengine.h
 class TTrafficSender;       // link/trafficsender.h
 
 enum class TPromptKind { Error, Warning, Information, Plain };
@@ -20,6 +22,16 @@ struct TOptionValues
     bool AllowSaveBlock = false;
 
     bool operator==(const TOptionValues&) const = default;
+};
+
+// The choice of the "Read Instrument Settings" dialog: the position of the menu among those
+// offered, and whether the whole menu is read at once.
+struct TReadSettingsChoice
+{
+    int Menu = 0;
+    bool ReadEntire = false;
+
+    bool operator==(const TReadSettingsChoice&) const = default;
 };
 
 class TPrompts
@@ -46,4 +58,14 @@ public:
     // The traffic window with `caption` (empty: its own), showing the progress of `sender`, which
     // it starts; it closes when the transfer ends. True when every line was sent and answered.
     virtual bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) = 0;
+
+    // The passcode dialog ("Enter Passcode"): on OK `passcode` holds the typed digits (at most
+    // six) and the result is true.
+    virtual bool PasscodeDialog(QString& passcode) = 0;
+    // "Read Instrument Settings", offering `menus` in order, filled from `choice`; on OK `choice`
+    // holds the user's choice and the result is true.
+    virtual bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) = 0;
+    // "Set Date and Time", showing the instrument's own date and time as `link` delivers it
+    // (TLinkEngine::ClockText). True for "Set".
+    virtual bool ClockDialog(TLinkEngine& link) = 0;
 };

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "link/IOIface.h"
+#include "link/linkengine.h"
 #include "link/prompts.h"
 #include "link/trafficsender.h"
 
@@ -30,6 +31,15 @@ public:
     // dialog before pressing OK, or nullopt for Cancel. Each dialog is recorded in `shown` by its caption.
     std::deque<std::optional<TConnectionSettings>> connections;
     std::deque<std::optional<TOptionValues>> options;
+    // Answers to the passcode dialog, in order: the typed text, or nullopt for Cancel.
+    std::deque<std::optional<QString>> passcodes;
+    // Answers to "Read Instrument Settings", in order (nullopt for Cancel), and the menus it offered last.
+    std::deque<std::optional<TReadSettingsChoice>> readSettings;
+    QStringList menusOffered;
+    // Answers to the clock dialog, in order: true for "Set". The user looks at the instrument's
+    // time first: every text the dialog showed until the first one arrived (bounded) is in clockTexts.
+    std::deque<bool> clockAnswers;
+    QStringList clockTexts;
 
     void Message(TPromptKind kind, const QString& text, const QString& = {}) override
     {
@@ -63,6 +73,33 @@ public:
     bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override
     {
         return nextDialog(options, values, caption.isEmpty() ? QStringLiteral("Options") : caption);
+    }
+
+    bool PasscodeDialog(QString& passcode) override
+    {
+        return nextDialog(passcodes, passcode, QStringLiteral("Enter Passcode"));
+    }
+    bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override
+    {
+        menusOffered = menus;
+        return nextDialog(readSettings, choice, QStringLiteral("Read Instrument Settings"));
+    }
+    bool ClockDialog(TLinkEngine& link) override
+    {
+        shown.append({TPromptKind::Plain, QStringLiteral("Set Date and Time")});
+        if (clockAnswers.empty())
+            throw std::logic_error("unexpected dialog: Set Date and Time");
+        QEventLoop loop;
+        QObject::connect(&link, &TLinkEngine::ClockText, &loop, [&](const QString& text) {
+            clockTexts << text;
+            if (!text.isEmpty())
+                loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const bool set = clockAnswers.front();
+        clockAnswers.pop_front();
+        return set;
     }
 
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that
