@@ -1,0 +1,370 @@
+#include "device/session.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "device/device.h"
+#include "device/menutree.h"
+#include "link/linkengine.h"
+#include "link/prompts.h"
+#include "link/texthelpers.h"
+
+namespace {
+
+constexpr int kRead = 0x11;
+constexpr int kWrite = 0x12;
+constexpr int kExecute = 0x10;
+constexpr uint32_t kAccessDenied = 0x1000;
+constexpr int kStoringReads = 3;        // reads that give the instrument time to store its settings
+constexpr int kPasscodeResendTicks = 5; // after a save, before the passcode is sent again
+constexpr int kSaveBlockReleaseTicks = 20;
+
+const QString kSessionEnd = QStringLiteral("01");
+
+// The hourglass while the instrument works; nothing where there is no screen (command-line tools).
+class BusyCursor
+{
+public:
+    BusyCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+// Upper-case hexadecimal without leading zeros, as the instrument takes numbers.
+QString Hex(uint32_t value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+} // namespace
+
+TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
+                                       QObject* parent)
+    : QObject(parent), m_link(link), m_device(device), m_tree(tree), m_prompts(prompts)
+{
+    m_keepAlive.setInterval(kKeepAliveTicks * link.TickMs());
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] {
+        if (m_sessionActive)
+            m_link.SetSessionRefreshDue(true);
+    });
+}
+
+TInstrumentSession::~TInstrumentSession() = default;
+
+int TInstrumentSession::LevelRegister(int level)
+{
+    switch (level) {
+    case alClock:
+        return SessionRegister::ClockLevel;
+    case alSafe:
+        return SessionRegister::SafeLevel;
+    case alFull:
+        return SessionRegister::FullLevel;
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------- access
+
+bool TInstrumentSession::CheckInstrument()
+{
+    m_device.ReadIdentity();
+    emit IdentityRead();
+    if (m_device.CommsType() == QLatin1String("00"))
+        return true;
+    m_prompts.Message(TPromptKind::Error, kUnknownInstrument);
+    return false;
+}
+
+// A read of a level register: true when the level is open.
+bool TInstrumentSession::ReadLevel(int levelRegister)
+{
+    return m_link.SendRegisterRequest(kRead, levelRegister, {}, true, false);
+}
+
+// The last waited request was answered, with an error. A silent instrument (or a closed link) is
+// no refusal: asking the user for a passcode again would lead nowhere.
+bool TInstrumentSession::AnsweredWithError() const
+{
+    return m_link.IsConnected() && m_link.ReplyAnswered() && m_link.ReplyMessage().ErrorFlag;
+}
+
+bool TInstrumentSession::CheckAccess(int level)
+{
+    m_passcodeLevel = level;
+    const int levelRegister = LevelRegister(level);
+    if (levelRegister == 0)
+        return false;
+    if (ReadLevel(levelRegister))
+        return true;
+    while (AnsweredWithError()) {
+        QString typed;
+        if (!m_prompts.PasscodeDialog(typed))
+            return false;
+        m_passcodeText = Hex(static_cast<uint32_t>(StrToIntLoose(typed)));
+        if (m_link.SendRegisterRequest(kWrite, levelRegister, m_passcodeText, true, false) && ReadLevel(levelRegister))
+            return true;
+    }
+    return false;
+}
+
+void TInstrumentSession::LockAccess()
+{
+    LockLevel(SessionRegister::FullPasscode, SessionRegister::FullLevel);
+    LockLevel(SessionRegister::SafePasscode, SessionRegister::SafeLevel);
+}
+
+// Writes the level's passcode with its low byte inverted: a value that is never the passcode, so
+// the instrument closes the level. Nothing is written when the passcode could not be read for
+// want of access, nor when the instrument did not answer.
+void TInstrumentSession::LockLevel(int passcodeRegister, int levelRegister)
+{
+    m_link.SendRegisterRequest(kRead, passcodeRegister, {}, true, false);
+    if (!m_link.ReplyAnswered())
+        return;
+    const Tcommsobj& reply = m_link.ReplyMessage();
+    if (reply.ErrorFlag && reply.HasErrorBits(kAccessDenied))
+        return;
+    m_link.SendRegisterRequest(kWrite, levelRegister, QString::asprintf("%04X", reply.DataValue ^ 0xFFu), true, false);
+}
+
+// ---------------------------------------------------------------- saving
+
+void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
+{
+    BusyCursor busy;
+    const bool saved = m_link.SendRegisterRequest(kExecute, SessionRegister::SaveSettings, {}, true, false);
+    // A failed save leaves the settings unsaved, whatever an earlier save did.
+    SetSettingsSaved(saved);
+    if (saved) {
+        // The instrument takes a while to store; it may not answer meanwhile, and that is no outage.
+        for (int i = 0; i < kStoringReads; ++i) {
+            m_link.SetNotRespondingShown(true);
+            m_link.SendRegisterRequest(kRead, DeviceRegister::SerialNumber, {}, true, false);
+        }
+    }
+    if (reenterPasscode) {
+        m_link.Delay(kPasscodeResendTicks);
+        if (const int levelRegister = LevelRegister(m_passcodeLevel))
+            m_link.SendRegisterRequest(kWrite, levelRegister, m_passcodeText, true, false);
+    }
+}
+
+void TInstrumentSession::BlockSaves()
+{
+    SetSavesBlocked(true);
+}
+
+void TInstrumentSession::AllowSaves()
+{
+    emit SavesBlockedChanged(false);
+    SaveInstrumentSettings(true);
+    m_savesBlocked = false;
+}
+
+void TInstrumentSession::ReleaseSaveBlock()
+{
+    if (!m_savesBlocked)
+        return;
+    AllowSaves();
+    m_link.Delay(kSaveBlockReleaseTicks);
+}
+
+void TInstrumentSession::RawLineSent()
+{
+    SetSettingsSaved(false);
+}
+
+void TInstrumentSession::SetSettingsSaved(bool saved)
+{
+    m_settingsSaved = saved;
+    emit SettingsSavedChanged(saved);
+}
+
+void TInstrumentSession::SetSavesBlocked(bool blocked)
+{
+    m_savesBlocked = blocked;
+    emit SavesBlockedChanged(blocked);
+}
+
+// ---------------------------------------------------------------- session
+
+QString TInstrumentSession::Caption(const QString& key, const QString& builtIn) const
+{
+    return MenuCaption ? MenuCaption(key) : builtIn;
+}
+
+bool TInstrumentSession::StartSession()
+{
+    if (!m_link.IsConnected() || !CheckInstrument())
+        return false;
+    AllowSaves();
+    MenuChoice choice;
+    if (!ChooseMenu(choice) || !CheckAccess(choice.level))
+        return false;
+
+    m_readEntireMenu = choice.readEntire;
+    BusyCursor busy;
+    m_device.TouchSession();
+    m_device.SetFullAccess(choice.level == alFull);
+    m_device.BuildMenuRoot(m_tree, choice.startRegister, m_readEntireMenu, choice.caption);
+    if (choice.level == alFull)
+        m_device.ReadCalibrationInfo();
+    else
+        m_device.ClearCalibrationInfo();
+    emit CalibrationInfoChanged();
+    SetSessionView(true, choice.level == alFull);
+    emit SessionShown();
+    m_link.SetPollMode(pmNone);
+    return true;
+}
+
+// The "Read Instrument Settings" dialog over the setup menus and the instrument's operator menus,
+// which are read into the tree first. False on Cancel.
+bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
+{
+    const QString safeCaption = Caption("SafeMenu", "Safe Setup Menu");
+    const QString fullCaption = Caption("FullMenu", "Full Setup Menu");
+    const QString operatorCaption = Caption("OperMenu", "Operator Menu");
+
+    m_device.TouchSession();
+    m_device.BuildMenuRoot(m_tree, SessionRegister::OperatorMenus, false, operatorCaption);
+    QStringList menus{safeCaption, fullCaption};
+    QList<int> operatorRegisters;
+    if (const TMenuNode* root = m_tree.Root()) {
+        for (int row = 0; row < root->ChildCount(); ++row) {
+            const TMenuNode* menu = root->Child(row);
+            if (menu->IsPlaceholder())
+                continue;
+            menus << QString("%1 ").arg(menu->Data()->Name) + operatorCaption;
+            operatorRegisters << menu->Data()->RegisterNumber();
+        }
+    }
+
+    TReadSettingsChoice answer{0, ReadAllSettings ? ReadAllSettings() : false};
+    if (!m_prompts.ReadSettingsDialog(menus, answer) || answer.Menu < 0 || answer.Menu >= menus.size())
+        return false;
+    if (StoreReadAllSettings)
+        StoreReadAllSettings(answer.ReadEntire);
+
+    choice.readEntire = answer.ReadEntire;
+    if (answer.Menu < 2) {
+        choice.level = answer.Menu == 0 ? alSafe : alFull;
+        choice.caption = answer.Menu == 0 ? "SAFE SETUP" : "FULL SETUP";
+        choice.startRegister = SessionRegister::SetupMenu;
+    } else {
+        choice.level = alSafe;
+        choice.caption = menus.at(answer.Menu);
+        choice.startRegister = operatorRegisters.at(answer.Menu - 2);
+    }
+    m_menuReady = true;
+    return true;
+}
+
+void TInstrumentSession::EndSession()
+{
+    if (!m_link.IsConnected())
+        return;
+    m_link.SendRegisterRequest(kWrite, LinkRegister::SessionControl, kSessionEnd, true, false);
+    AllowSaves();
+    if (!m_tree.IsEmpty())
+        m_tree.Clear();
+    emit SessionPagesLeft();
+    SetSessionView(false, false);
+    LockAccess();
+    emit TicketSessionEnded();
+    m_passcodeText.clear();
+    m_passcodeLevel = alNone;
+}
+
+void TInstrumentSession::ConnectionChanged()
+{
+    SetSessionView(false, false);
+}
+
+void TInstrumentSession::SetSessionView(bool open, bool full)
+{
+    emit SessionView(open, full);
+    if (open) {
+        m_keepAlive.start();
+    } else {
+        m_keepAlive.stop();
+        m_link.SetSessionRefreshDue(false);
+    }
+    m_sessionActive = open;
+}
+
+// ---------------------------------------------------------------- instrument commands
+
+void TInstrumentSession::SetInstrumentClock()
+{
+    if (!m_link.IsConnected())
+        return;
+    const int pollMode = m_link.PollMode();
+    m_link.SetPollMode(pmClock); // the dialog shows the instrument's own time
+    if (m_prompts.ClockDialog(m_link)
+        && m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel})
+               == TPromptAnswer::Ok) {
+        const QDateTime now = Now();
+        if (CheckAccess(alClock))
+            WriteClock(now);
+        LockAccess();
+    }
+    m_link.SetPollMode(pollMode);
+}
+
+// Year, month, day, hour and minute, stopping at the first refusal; the seconds are not sent.
+void TInstrumentSession::WriteClock(const QDateTime& now)
+{
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const std::pair<int, int> fields[] = {
+        {SessionRegister::Year, date.year()},  {SessionRegister::Month, date.month()},
+        {SessionRegister::Day, date.day()},    {SessionRegister::Hour, time.hour()},
+        {SessionRegister::Minute, time.minute()},
+    };
+    for (const auto& [reg, value] : fields) {
+        if (!m_link.SendRegisterRequest(kWrite, reg, Hex(static_cast<uint32_t>(value)), true, true))
+            return;
+    }
+}
+
+void TInstrumentSession::ResetInstrument()
+{
+    if (!m_link.IsConnected())
+        return;
+    ReleaseSaveBlock();
+    m_link.SendRegisterRequest(kExecute, SessionRegister::ResetInstrument, {}, false, false);
+    // A port drops what it has not written yet when it closes: let the request leave first.
+    m_link.Delay(1);
+    m_link.ToggleConnection();
+}
+
+void TInstrumentSession::DefaultConfiguration()
+{
+    if (!CheckAccess(alSafe))
+        return;
+    m_link.SendRegisterRequest(kExecute, SessionRegister::DefaultConfiguration, {}, false, false);
+    SaveInstrumentSettings(false);
+}
+
+void TInstrumentSession::FactoryDefaults()
+{
+    if (!CheckAccess(alFull))
+        return;
+    m_link.SendRegisterRequest(kExecute, SessionRegister::FactoryDefaults, {}, false, false);
+    SaveInstrumentSettings(false);
+}

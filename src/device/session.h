@@ -1,0 +1,159 @@
+#pragma once
+// The program's side of the instrument's setup session and passcode levels: checking that the
+// instrument is one we serve, opening a session on a chosen menu (asking for the passcode when the
+// instrument wants one), keeping it alive, ending it, withdrawing access, making the instrument
+// save its settings (or holding saves back for a while), and the instrument commands: date and
+// time, reset, default configuration and factory defaults.
+//
+// Widget-free: the user is asked through TPrompts, and the main window follows through the
+// signals below. Every request goes through the link engine; menus and identity through TDevice.
+
+#include <functional>
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TDevice;
+class TLinkEngine;
+class TMenuTree;
+class TPrompts;
+
+// Registers of the session and the instrument commands (beside LinkRegister and DeviceRegister).
+namespace SessionRegister {
+inline constexpr int DefaultConfiguration = 0x0007;
+inline constexpr int SaveSettings = 0x0010;
+inline constexpr int SetupMenu = 0x0011;
+inline constexpr int ResetInstrument = 0x0016;
+inline constexpr int FullLevel = 0x0019;
+inline constexpr int SafeLevel = 0x001A;
+inline constexpr int ClockLevel = 0x001B;
+inline constexpr int OperatorMenus = 0x001F;
+inline constexpr int FactoryDefaults = 0x006F;
+inline constexpr int FullPasscode = 0x00D0;
+inline constexpr int SafePasscode = 0x00D1;
+inline constexpr int Day = 0x0152;
+inline constexpr int Month = 0x0153;
+inline constexpr int Year = 0x0154;
+inline constexpr int Hour = 0x0155;
+inline constexpr int Minute = 0x0156;
+} // namespace SessionRegister
+
+// Passcode levels of the instrument.
+enum TAccessLevel : int { alNone = -1, alClock = 0, alSafe = 1, alFull = 2 };
+
+class TInstrumentSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The keep-alive period in ticks of the link engine: the instrument drops a session that
+    // stays silent, so an open session is refreshed every 5 s.
+    static constexpr int kKeepAliveTicks = 50;
+    static constexpr int kPasscodeDigits = 6;
+    inline static const QString kUnknownInstrument = QStringLiteral("Unknown Instrument Communications");
+    inline static const QString kSendClockQuestion = QStringLiteral("Send PC Date/Time to instrument?");
+
+    TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
+                       QObject* parent = nullptr);
+    ~TInstrumentSession() override;
+
+    // ---- hooks set by the owner
+    // The "Read Entire Menu" choice kept in the configuration.
+    std::function<bool()> ReadAllSettings;
+    std::function<void(bool)> StoreReadAllSettings;
+    // The translated menu captions ("SafeMenu", "FullMenu", "OperMenu"); unset: the built-in ones.
+    std::function<QString(const QString& key)> MenuCaption;
+    // The computer's date and time (tests pin it).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // ---- operations
+    // Identifies the instrument; false (after telling the user) when it is not one we serve.
+    bool CheckInstrument();
+    // Opens passcode level `level` (TAccessLevel), asking for the passcode until it is accepted or
+    // the user cancels. False on Cancel, and when the instrument does not answer.
+    bool CheckAccess(int level);
+    // Withdraws the safe and full access.
+    void LockAccess();
+    // Makes the instrument store its settings; re-sends the last passcode afterwards when asked,
+    // since saving closes the instrument's access.
+    void SaveInstrumentSettings(bool reenterPasscode);
+    // Holding saves back: the settings editor then writes changes without the instrument's save.
+    void BlockSaves();
+    // Ends a save block (saving first, with the passcode re-sent); also run when no block is held.
+    void AllowSaves();
+    // Before a disconnect or a reset: when saves are held back, saves and gives the instrument 2 s.
+    void ReleaseSaveBlock();
+
+    // The "Read Instrument Settings" choice, the passcode, the menu read; true when a session opened.
+    bool StartSession();
+    void EndSession();
+    // The connection closed (or opened): the session view closes.
+    void ConnectionChanged();
+    void SetInstrumentClock();
+    void ResetInstrument();
+    void DefaultConfiguration();
+    void FactoryDefaults();
+    // A line went out from the Test page: the instrument's settings may differ from the saved ones.
+    void RawLineSent();
+
+    // ---- state
+    int PasscodeLevel() const { return m_passcodeLevel; }
+    const QString& PasscodeText() const { return m_passcodeText; }
+    bool SessionActive() const { return m_sessionActive; }
+    bool MenuReady() const { return m_menuReady; }
+    bool ReadEntireMenu() const { return m_readEntireMenu; }
+    bool SavesBlocked() const { return m_savesBlocked; }
+    bool SettingsSaved() const { return m_settingsSaved; }
+    // The register of a passcode level's entry; 0 for none.
+    static int LevelRegister(int level);
+
+signals:
+    // The session's appearance in the main window: pages, the Test page's "Send", the commands.
+    void SessionView(bool open, bool full);
+    // A session opened: the Settings page comes to the front with the tree's root expanded.
+    void SessionShown();
+    // A session ended: the Settings and Calibration pages give way to the Display page.
+    void SessionPagesLeft();
+    // The identity snapshot was read again (the status bar shows it).
+    void IdentityRead();
+    // The calibration snapshot was read or cleared at a session start.
+    void CalibrationInfoChanged();
+    // The ticket editor forgets its session.
+    void TicketSessionEnded();
+    void SettingsSavedChanged(bool saved);
+    void SavesBlockedChanged(bool blocked);
+
+private:
+    struct MenuChoice
+    {
+        int level;
+        QString caption;
+        int startRegister;
+        bool readEntire;
+    };
+    bool ChooseMenu(MenuChoice& choice);
+    QString Caption(const QString& key, const QString& builtIn) const;
+    bool ReadLevel(int levelRegister);
+    bool AnsweredWithError() const;
+    void LockLevel(int passcodeRegister, int levelRegister);
+    void WriteClock(const QDateTime& now);
+    void SetSessionView(bool open, bool full);
+    void SetSettingsSaved(bool saved);
+    void SetSavesBlocked(bool blocked);
+
+    TLinkEngine& m_link;
+    TDevice& m_device;
+    TMenuTree& m_tree;
+    TPrompts& m_prompts;
+    QTimer m_keepAlive;
+
+    int m_passcodeLevel = alNone;
+    QString m_passcodeText;
+    bool m_sessionActive = false;
+    bool m_menuReady = false;
+    bool m_readEntireMenu = false;
+    bool m_savesBlocked = false;
+    bool m_settingsSaved = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The in-process simulated instrument behind a real pseudo-terminal: the program opens the slave
+// side as its serial port; bytes reach the instrument's port as they arrive and its replies come
+// out when the wire would deliver them. The instrument's own clock runs with the test's time.
+// Every request the instrument received is in peer.requests, so a test can read the traffic.
+
+#include <algorithm>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimer>
+
+#include "common/ptypeer.h"
+#include "sim/siminstrument.h"
+#include "sim/simlink.h"
+
+class SimOnPty
+{
+public:
+    // Bytes pass at once unless `options` ask for the wire's speed.
+    static SimLinkOptions Fast(const SimFaults& faults = {})
+    {
+        SimLinkOptions options;
+        options.wireDelay = false;
+        options.faults = faults;
+        return options;
+    }
+
+    explicit SimOnPty(SimInstrument& instrument, const SimLinkOptions& options = Fast())
+        : m_instrument(instrument), m_startMs(instrument.NowMs())
+    {
+        m_clock.start();
+        m_wire.setSingleShot(true);
+        m_wire.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_wire, &QTimer::timeout, [this] { Pump(); });
+        peer.onBytes = [this](const QByteArray& bytes) {
+            link->Receive(bytes, m_clock.nsecsElapsed());
+            m_wire.start(0); // never act inside the pseudo-terminal's own event
+        };
+        link = std::make_unique<SimLink>(m_instrument, options);
+    }
+
+    // The texts of the requests received (frame and CRC taken off), in order.
+    QStringList Requests() const
+    {
+        QStringList texts;
+        for (const PtyPeer::Request& r : peer.requests)
+            texts << QString::fromLatin1(r.text);
+        return texts;
+    }
+    // Those that begin with `prefix` (e.g. "2012" for every write).
+    QStringList Requests(const QString& prefix) const { return Requests().filter(QRegularExpression("^" + prefix)); }
+    void ClearRequests() { peer.requests.clear(); }
+
+    PtyPeer peer;
+    std::unique_ptr<SimLink> link;
+
+private:
+    void Pump()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_instrument.Advance(m_startMs + now / 1'000'000);
+        link->Advance(now);
+        peer.Write(link->TakeOutput(now));
+        const qint64 next = link->NextEventNs();
+        if (next >= 0)
+            m_wire.start(static_cast<int>(std::max<qint64>(0, (next - now + 999'999) / 1'000'000)));
+    }
+
+    SimInstrument& m_instrument;
+    qint64 m_startMs;
+    QElapsedTimer m_clock;
+    QTimer m_wire;
+};

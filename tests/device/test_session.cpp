@@ -1,0 +1,371 @@
+// Instrument sessions and access against the simulated instrument on a pseudo-terminal: passcode
+// levels, locking, saving and holding saves back, opening and ending a setup session on each kind
+// of menu, the keep-alive, the clock, reset and the default settings.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "common/scriptedprompts.h"
+#include "common/simonpty.h"
+#include "device/device.h"
+#include "device/menutree.h"
+#include "device/session.h"
+#include "link/linkengine.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join("|").toStdString() << ']';
+}
+
+namespace {
+
+constexpr int kTickMs = 10;
+constexpr int kTimeout = 30; // ticks
+
+class SessionOnSim : public testing::Test
+{
+protected:
+    SessionOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
+
+    void Connect(const SimFaults& faults = {})
+    {
+        sim = std::make_unique<SimOnPty>(instrument, SimOnPty::Fast(faults));
+        TConnectionSettings settings;
+        settings.portName = sim->peer.SlavePath();
+        ASSERT_TRUE(engine.Connect(settings));
+        device.SetOnExchange([this](const QString& text) { return engine.TransactMessage(text); });
+    }
+    // The writes of the session's own registers, as "register:data".
+    QStringList Writes(const QString& reg = {}) const
+    {
+        QStringList out;
+        for (const QString& text : sim->Requests("2012" + reg))
+            out << text.mid(4);
+        return out;
+    }
+    QStringList Executes() const { return sim->Requests("2010"); }
+
+    SimInstrument instrument{3};
+    std::unique_ptr<SimOnPty> sim;
+    ScriptedPrompts prompts;
+    TLinkEngine engine{prompts, kTickMs};
+    TDevice device;
+    TMenuTree tree;
+    TInstrumentSession session{engine, device, tree, prompts};
+};
+
+// ---------------------------------------------------------------- passcodes
+
+TEST_F(SessionOnSim, AnOpenLevelAsksNothing)
+{
+    Connect();
+    EXPECT_TRUE(session.CheckAccess(alClock)); // the date and time level has no passcode
+    instrument.OpenLevel(alSafe);
+    EXPECT_TRUE(session.CheckAccess(alSafe));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_EQ(session.PasscodeLevel(), alSafe);
+}
+
+TEST_F(SessionOnSim, TypedPasscodeIsSentInHexadecimalUntilAcceptedOrCancelled)
+{
+    Connect();
+    prompts.passcodes = {QString("1111"), QString("1234")};
+    EXPECT_TRUE(session.CheckAccess(alFull));
+    // The safe passcode does not open the full level; the dialog simply comes again.
+    EXPECT_EQ(Writes("0019"), (QStringList{"0019:457", "0019:4D2"}));
+    EXPECT_EQ(session.PasscodeText(), "4D2");
+    EXPECT_TRUE(instrument.LevelOpen(alFull));
+    EXPECT_EQ(prompts.texts(), (QStringList{"Enter Passcode", "Enter Passcode"}));
+
+    // A wrong passcode, an empty entry (sent as 0), then Cancel: false, and no message at all.
+    instrument.CloseLevels();
+    sim->ClearRequests();
+    prompts.shown.clear();
+    prompts.passcodes = {QString("99"), QString(""), std::nullopt};
+    EXPECT_FALSE(session.CheckAccess(alSafe));
+    EXPECT_EQ(Writes("001A"), (QStringList{"001A:63", "001A:0"}));
+    EXPECT_EQ(prompts.texts(), (QStringList{"Enter Passcode", "Enter Passcode", "Enter Passcode"}));
+}
+
+// A silent instrument is no refusal: the user is told it does not respond and is not asked for a
+// passcode that could never be checked.
+TEST_F(SessionOnSim, SilentInstrumentGivesNoAccessWithoutAskingForAPasscode)
+{
+    SimFaults silent;
+    silent.silent = true;
+    Connect(silent);
+    EXPECT_FALSE(session.CheckAccess(alSafe));
+    EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
+}
+
+TEST_F(SessionOnSim, LockWritesEachPasscodeWithItsLowByteInverted)
+{
+    Connect();
+    prompts.passcodes = {QString("1234")};
+    ASSERT_TRUE(session.CheckAccess(alFull));
+    sim->ClearRequests();
+    session.LockAccess();
+    // Full 1234 = 4D2 -> 042D; safe 1111 = 457 -> 04A8.
+    EXPECT_EQ(Writes(), (QStringList{"0019:042D", "001A:04A8"}));
+    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+
+    // With the levels closed the passcodes cannot be read: nothing is written.
+    sim->ClearRequests();
+    prompts.shown.clear();
+    session.LockAccess();
+    EXPECT_EQ(sim->Requests(), (QStringList{"201100D0:", "201100D1:"}));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(SessionOnSim, SaveStoresThenReentersThePasscode)
+{
+    Connect();
+    QSignalSpy saved(&session, &TInstrumentSession::SettingsSavedChanged);
+    prompts.passcodes = {QString("1111")};
+    ASSERT_TRUE(session.CheckAccess(alSafe));
+    sim->ClearRequests();
+    session.SaveInstrumentSettings(true);
+    EXPECT_EQ(sim->Requests(), (QStringList{"20100010:", "20110005:", "20110005:", "20110005:", "2012001A:457"}));
+    EXPECT_TRUE(session.SettingsSaved());
+    EXPECT_TRUE(instrument.LevelOpen(alSafe)); // saving closed it; the passcode opened it again
+    ASSERT_EQ(saved.count(), 1);
+
+    sim->ClearRequests();
+    session.SaveInstrumentSettings(false);
+    EXPECT_EQ(sim->Requests().last(), "20110005:");
+    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+}
+
+// A refused save leaves the settings unsaved, so the status bar turns red again.
+TEST_F(SessionOnSim, RefusedSaveLeavesTheSettingsUnsaved)
+{
+    SimFaults failing;
+    failing.errorRegisters[0x0010] = 0x0080; // " Save Settings Failed "
+    Connect(failing);
+    session.RawLineSent();
+    session.SaveInstrumentSettings(false);
+    EXPECT_FALSE(session.SettingsSaved());
+    EXPECT_EQ(sim->Requests(), QStringList{"20100010:"}); // no waiting reads after a failed save
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(SessionOnSim, ReleasingASaveBlockSavesAndWaitsTwoSeconds)
+{
+    Connect();
+    QSignalSpy blocked(&session, &TInstrumentSession::SavesBlockedChanged);
+    session.ReleaseSaveBlock(); // nothing held back: nothing happens
+    EXPECT_TRUE(sim->Requests().isEmpty());
+
+    session.BlockSaves();
+    EXPECT_TRUE(session.SavesBlocked());
+    const qint64 start = engine.TickCount();
+    session.ReleaseSaveBlock();
+    EXPECT_FALSE(session.SavesBlocked());
+    EXPECT_EQ(sim->Requests().first(), "20100010:");
+    EXPECT_GE(engine.TickCount() - start, 5 + 20);
+    ASSERT_EQ(blocked.count(), 2);
+    EXPECT_TRUE(blocked.at(0).at(0).toBool());
+    EXPECT_FALSE(blocked.at(1).at(0).toBool());
+}
+
+// ---------------------------------------------------------------- sessions
+
+TEST_F(SessionOnSim, SafeSessionOpensTheSetupMenuWithoutCalibration)
+{
+    Connect();
+    QSignalSpy view(&session, &TInstrumentSession::SessionView);
+    std::optional<bool> stored;
+    session.ReadAllSettings = [] { return true; };
+    session.StoreReadAllSettings = [&](bool readAll) { stored = readAll; };
+    prompts.readSettings = {TReadSettingsChoice{0, false}};
+    prompts.passcodes = {QString("1111")};
+    engine.SetPollMode(pmDisplay);
+
+    ASSERT_TRUE(session.StartSession());
+    EXPECT_EQ(prompts.menusOffered, (QStringList{"Safe Setup Menu", "Full Setup Menu", "FILLING Operator Menu",
+                                                 "PRODUCT Operator Menu", "TICKET Operator Menu"}));
+    EXPECT_EQ(stored, false);
+    EXPECT_EQ(tree.TopLevelCount(), 1);
+    EXPECT_EQ(tree.Root()->Text(), "SAFE SETUP");
+    EXPECT_EQ(tree.Root()->Data()->RegisterNumber(), 0x0011);
+    EXPECT_EQ(tree.Root()->Child(0)->Text(), "BUILD");
+    EXPECT_TRUE(tree.Root()->Child(0)->FirstChild()->IsPlaceholder()); // not read entire
+    EXPECT_FALSE(device.FullAccess());
+    EXPECT_EQ(device.FullScale(), 0u);
+    EXPECT_TRUE(session.SessionActive());
+    EXPECT_TRUE(session.MenuReady());
+    EXPECT_EQ(engine.PollMode(), pmNone);
+    ASSERT_EQ(view.count(), 1);
+    EXPECT_EQ(view.at(0), (QList<QVariant>{true, false}));
+    EXPECT_TRUE(instrument.SessionOpen());
+    // The identity was checked and the settings saved before the menu was chosen.
+    EXPECT_EQ(device.CommsType(), "00");
+    EXPECT_TRUE(session.SettingsSaved());
+}
+
+TEST_F(SessionOnSim, FullSessionReadsTheCalibration)
+{
+    Connect();
+    prompts.readSettings = {TReadSettingsChoice{1, true}};
+    prompts.passcodes = {QString("1234")};
+    QSignalSpy view(&session, &TInstrumentSession::SessionView);
+    ASSERT_TRUE(session.StartSession());
+    EXPECT_EQ(tree.Root()->Text(), "FULL SETUP");
+    EXPECT_FALSE(tree.Root()->Child(0)->FirstChild()->IsPlaceholder()); // read entire
+    EXPECT_TRUE(device.FullAccess());
+    EXPECT_GT(device.FullScale(), 0u);
+    EXPECT_EQ(view.at(0), (QList<QVariant>{true, true}));
+}
+
+TEST_F(SessionOnSim, OperatorMenuOpensThatMenuAtTheSafeLevel)
+{
+    Connect();
+    prompts.readSettings = {TReadSettingsChoice{4, false}};
+    prompts.passcodes = {QString("1111")};
+    ASSERT_TRUE(session.StartSession());
+    EXPECT_EQ(tree.Root()->Text(), "TICKET Operator Menu");
+    EXPECT_EQ(tree.Root()->Data()->RegisterNumber(), 0x1F30);
+    QStringList names;
+    for (int row = 0; row < tree.Root()->ChildCount(); ++row)
+        names << tree.Root()->Child(row)->Data()->Name;
+    EXPECT_EQ(names, (QStringList{"HEADER1", "HEADER2", "ID.PRFX"}));
+    EXPECT_EQ(session.PasscodeLevel(), alSafe);
+}
+
+TEST_F(SessionOnSim, CancelOrAWrongPasscodeStartsNoSession)
+{
+    Connect();
+    QSignalSpy view(&session, &TInstrumentSession::SessionView);
+    prompts.readSettings = {std::nullopt, TReadSettingsChoice{1, false}};
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_FALSE(session.MenuReady());
+    EXPECT_FALSE(prompts.texts().contains("Enter Passcode"));
+
+    prompts.passcodes = {QString("1111"), std::nullopt};
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_EQ(view.count(), 0);
+    EXPECT_FALSE(session.SessionActive());
+    EXPECT_EQ(tree.Root()->Text(), "Operator Menu"); // the tree keeps the operator menu list
+    EXPECT_EQ(prompts.texts().filter("Error").size(), 0);
+}
+
+TEST_F(SessionOnSim, UnknownInstrumentIsRefused)
+{
+    SimFaults foreign;
+    foreign.errorRegisters[0x0001] = 0x2000;
+    Connect(foreign);
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_EQ(prompts.texts().last(), "Unknown Instrument Communications");
+    EXPECT_TRUE(Executes().isEmpty());
+}
+
+TEST_F(SessionOnSim, KeepAliveWhileOpenThenEndSessionLocksAndForgets)
+{
+    Connect();
+    prompts.readSettings = {TReadSettingsChoice{0, false}};
+    prompts.passcodes = {QString("1111")};
+    QSignalSpy left(&session, &TInstrumentSession::SessionPagesLeft);
+    ASSERT_TRUE(session.StartSession());
+    sim->ClearRequests();
+    // Every 50 ticks the next idle tick refreshes the session.
+    ASSERT_TRUE(WaitUntil([&] { return sim->Requests("201200EF:FF").size() >= 2; }, 5000));
+
+    session.EndSession();
+    EXPECT_FALSE(instrument.SessionOpen());
+    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+    EXPECT_TRUE(tree.IsEmpty());
+    EXPECT_FALSE(session.SessionActive());
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(session.PasscodeLevel(), alNone);
+    EXPECT_TRUE(session.PasscodeText().isEmpty());
+    EXPECT_FALSE(engine.SessionRefreshDue());
+    const QStringList after = sim->Requests();
+    const qsizetype end = after.indexOf("201200EF:01");
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(after.at(end + 1), "20100010:"); // the save follows the end of the session
+    sim->ClearRequests();
+    const qint64 ended = engine.TickCount();
+    ASSERT_TRUE(WaitUntil([&] { return engine.TickCount() > ended + 2 * TInstrumentSession::kKeepAliveTicks; }));
+    EXPECT_TRUE(sim->Requests("201200EF").isEmpty()); // no keep-alive after the end
+}
+
+// ---------------------------------------------------------------- instrument commands
+
+TEST_F(SessionOnSim, ClockWritesThePinnedDateAndTime)
+{
+    Connect();
+    session.Now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 33)); };
+    engine.SetPollMode(pmDisplay);
+    prompts.clockAnswers = {true};
+    prompts.answers = {TPromptAnswer::Ok};
+    session.SetInstrumentClock();
+    ASSERT_FALSE(prompts.clockTexts.isEmpty());
+    EXPECT_EQ(prompts.clockTexts.last().left(10), "01/01/2026"); // the instrument's own time was shown
+    EXPECT_EQ(Writes().mid(0, 5), (QStringList{"0154:7EA", "0153:3", "0152:5", "0155:E", "0156:7"}));
+    EXPECT_EQ(prompts.texts(), (QStringList{"Set Date and Time", "Send PC Date/Time to instrument?"}));
+    EXPECT_EQ(engine.PollMode(), pmDisplay);
+    ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0150, {}, true, true));
+    EXPECT_EQ(engine.ReplyMessage().DataText.left(16), "05/03/2026 14:07");
+    EXPECT_TRUE(sim->Requests().contains("201100D0:")); // locked afterwards
+}
+
+TEST_F(SessionOnSim, ClockCancelledOrRefusedStopsEarly)
+{
+    Connect();
+    // Cancel in the dialog, then Cancel to the question: nothing written, nothing locked.
+    prompts.clockAnswers = {false, true};
+    prompts.answers = {TPromptAnswer::Cancel};
+    session.SetInstrumentClock();
+    session.SetInstrumentClock();
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_FALSE(sim->Requests().contains("201100D0:"));
+
+    // A refused field stops the rest and is shown; the lock still follows.
+    engine.Disconnect();
+    SimFaults refusing;
+    refusing.errorRegisters[0x0153] = 0x0400;
+    Connect(refusing);
+    session.Now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7)); };
+    prompts.clockAnswers = {true};
+    prompts.answers = {TPromptAnswer::Ok};
+    prompts.shown.clear();
+    session.SetInstrumentClock();
+    EXPECT_EQ(Writes(), (QStringList{"0154:7EA", "0153:3"}));
+    EXPECT_TRUE(prompts.texts().contains("Error :- Register 0153:  Over Range "));
+    EXPECT_TRUE(sim->Requests().contains("201100D0:"));
+}
+
+TEST_F(SessionOnSim, ResetSavesHeldBackSettingsThenDisconnects)
+{
+    Connect();
+    session.BlockSaves();
+    session.ResetInstrument();
+    EXPECT_FALSE(engine.IsConnected());
+    const QStringList requests = sim->Requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests.first(), "20100010:");
+    EXPECT_EQ(requests.last(), "20100016:"); // the reset left the port before it closed
+}
+
+TEST_F(SessionOnSim, DefaultsAndFactorySettingsNeedTheirLevelThenSave)
+{
+    Connect();
+    prompts.passcodes = {QString("1111"), std::nullopt};
+    session.DefaultConfiguration();
+    EXPECT_EQ(Executes(), (QStringList{"20100007:", "20100010:"}));
+    EXPECT_FALSE(instrument.LevelOpen(alSafe)); // saved without the passcode re-sent
+
+    sim->ClearRequests();
+    session.FactoryDefaults(); // Cancel at the passcode
+    EXPECT_TRUE(Executes().isEmpty());
+}
+
+} // namespace
