@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/texthelpers.h"
 #include "sim/simaccess.h"
 #include "sim/simcalibration.h"
 #include "sim/simclock.h"
@@ -207,9 +208,7 @@ void SimInstrument::SetError(Tcommsobj& reply, quint32 bits)
 std::optional<quint32> SimInstrument::HexData(const Tcommsobj& request, Tcommsobj& reply)
 {
     const QString data = request.DataText.trimmed();
-    const auto isHexDigit = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    };
+    const auto isHexDigit = [](QChar c) { return HexDigitValue(c) >= 0; };
     if (data.isEmpty() || data.size() > 8 || !std::all_of(data.begin(), data.end(), isHexDigit)) {
         SetError(reply, SimError::BadParameter);
         return std::nullopt;

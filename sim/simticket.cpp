@@ -1,9 +1,10 @@
 #include "sim/simticket.h"
 
-#include <cctype>
 #include <vector>
 
 #include <QStringList>
+
+#include "link/texthelpers.h"
 
 namespace SimTicket {
 namespace {
@@ -21,7 +22,7 @@ struct Piece
 
 bool IsHexDigit(QChar c)
 {
-    return c.unicode() < 0x80 && std::isxdigit(c.unicode());
+    return HexDigitValue(c) >= 0;
 }
 
 // The escape at `pos`, if one starts there.

@@ -6,24 +6,12 @@
 
 namespace {
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // Reads `count` hexadecimal digits from `pos`; false (and `value` untouched) when one is not a digit.
 bool ReadHexField(const QString& text, qsizetype pos, int count, int32_t& value)
 {
     int32_t result = 0;
     for (int i = 0; i < count; ++i) {
-        const int d = HexDigit(text.at(pos + i));
+        const int d = HexDigitValue(text.at(pos + i));
         if (d < 0)
             return false;
         result = result * 16 + d;

@@ -13,18 +13,6 @@ bool IsDigit(QChar c)
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // Magnitude in decimal with `decimals` fraction digits, exact for every 32-bit value.
 QString ScaledMagnitude(uint64_t magnitude, int decimals)
 {
@@ -44,13 +32,25 @@ bool ValidDecimals(int decimals)
 
 } // namespace
 
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
 uint32_t HexToInt(const QString& text)
 {
     uint32_t value = 0;
     for (const QChar c : text) {
         if (c == u' ')
             continue;
-        const int digit = HexValue(c);
+        const int digit = HexDigitValue(c);
         value = digit < 0 ? 0 : value * 16 + static_cast<uint32_t>(digit); // unsigned: wraps at 32 bits
     }
     return value;

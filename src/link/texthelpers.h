@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(QChar c);
 // Spaces skipped; 0-9 A-F a-f accumulate in base 16 with 32-bit wrap; any other character resets to 0.
 uint32_t HexToInt(const QString& text);
 // Spaces, "+", "," and "." skipped; a "-" anywhere makes it negative; other non-digits skipped.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "link/texthelpers.h"
 #include "mimic/lumlcd2.h"
 #include "mimic/mimicrenderer.h"
 
@@ -12,8 +13,8 @@ namespace {
 // Two hexadecimal digits at `at`, or -1 when either is something else.
 int HexByte(const QString& text, qsizetype at)
 {
-    const int high = HexDigit(text[at]);
-    const int low = HexDigit(text[at + 1]);
+    const int high = HexDigitValue(text[at]);
+    const int low = HexDigitValue(text[at + 1]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

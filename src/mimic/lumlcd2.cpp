@@ -5,22 +5,13 @@
 
 #include <QPainter>
 
+#include "link/texthelpers.h"
+
 QRgb ColourToRgb(quint32 colour)
 {
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 TLumLCD::TLumLCD()
 {
@@ -127,7 +118,7 @@ void TLumLCD::SetSegmentsFromHex(QStringView text)
 {
     const int count = SegmentCount();
     for (qsizetype p = 0; p < text.size() && p * 4 < count; ++p) {
-        const int value = std::max(HexDigit(text[p]), 0);
+        const int value = std::max(HexDigitValue(text[p]), 0);
         for (int bit = 0; bit < 4; ++bit) {
             const qsizetype segment = p * 4 + bit;
             if (segment < count)

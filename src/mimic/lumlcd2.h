@@ -24,8 +24,6 @@ inline constexpr quint32 kNoColour = 0x1FFFFFFF;
 
 // 0xBBGGRR to an opaque Qt pixel value.
 QRgb ColourToRgb(quint32 colour);
-// The value of a hexadecimal digit (either case), or -1 for any other character.
-int HexDigit(QChar c);
 
 class TLumLCD
 {
