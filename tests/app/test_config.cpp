@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 
 #include <QDir>
 #include <QFile>
@@ -9,32 +8,10 @@
 #include <QVariant>
 
 #include "app/dmViewer.h"
-
-// Readable failure messages for texts and table values.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-static void PrintTo(const QVariant& value, std::ostream* os)
-{
-    *os << value.typeName() << ' ' << value.toString().toStdString();
-}
+#include "common/qtprinters.h"
+#include "common/testfiles.h"
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A file edited by hand: comments, odd case and spacing, CRLF, "true" spelled out, an unknown
 // section and key, an empty viewer name, and TCP chosen.

@@ -15,6 +15,7 @@
 #include "app/exceptionreporter.h"
 #include "app/main.h"
 #include "common/scriptedprompts.h"
+#include "common/testfiles.h"
 
 namespace {
 
@@ -27,17 +28,8 @@ protected:
     ScriptedPrompts prompts;
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const QString& name)
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QString& name, const QByteArray& bytes) { WriteFile(path(name), bytes); }
+    QByteArray read(const QString& name) { return ReadFile(path(name)); }
     // A program folder with a config.ini and the panel picture it names.
     void installation(const QByteArray& ini)
     {

@@ -21,20 +21,12 @@
 #include "app/main.h"
 #include "app/testpage.h"
 #include "common/ptypeer.h"
+#include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
 #include "common/simprocess.h"
 #include "link/linkengine.h"
 #include "link/tracesink.h"
 #include "link/trafficsender.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join("|").toStdString() << ']';
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/testfiles.h"
 #include "link/inidocument.h"
 
 #ifdef Q_OS_LINUX
@@ -12,19 +13,6 @@
 #endif
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A hand-edited file: comments of both kinds, odd spacing and case, CRLF, an unknown section,
 // a duplicate key, a value holding ";" and "=", a stray line without "=", and no final line break.

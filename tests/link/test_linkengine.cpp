@@ -9,19 +9,11 @@
 #include <QTimer>
 
 #include "common/ptypeer.h"
+#include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
 #include "link/linkengine.h"
 
 // Readable failure output.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join("|").toStdString() << ']';
-}
-
 namespace {
 
 constexpr int kTickMs = 5;

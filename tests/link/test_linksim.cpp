@@ -10,19 +10,11 @@
 #include <QTimer>
 
 #include "common/ptypeer.h"
+#include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
 #include "link/linkengine.h"
 #include "sim/siminstrument.h"
 #include "sim/simlink.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join("|").toStdString() << ']';
-}
 
 namespace {
 

@@ -5,17 +5,9 @@
 
 #include <QSignalSpy>
 
+#include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
 #include "link/trafficsender.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join("|").toStdString() << ']';
-}
 
 namespace {
 
