@@ -20,6 +20,9 @@
 #include "app/commandline.h"
 #include "app/connectionoptions.h"
 #include "app/dmViewer.h"
+#include "device/device.h"
+#include "device/menutree.h"
+#include "device/session.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/prompts.h"
@@ -54,8 +57,8 @@ QIcon LanguageIcon()
 
 } // namespace
 
-TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent)
-    : QMainWindow(parent), m_config(config), m_prompts(prompts), m_exceptionReporter(prompts)
+TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent, int tickMs)
+    : QMainWindow(parent), m_config(config), m_prompts(prompts), m_exceptionReporter(prompts), m_tickMs(tickMs)
 {
     setObjectName("FrmMain");
     CreateActions();
@@ -64,6 +67,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent)
     CreatePages();
     CreateStatusBar();
     CreateLink();
+    CreateSession();
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -174,6 +178,7 @@ void TFrmMain::resizeEvent(QResizeEvent* event)
     // The window manager may ignore the minimum size; undo a smaller size at once.
     if (event->size().width() < kMinWidth || event->size().height() < kMinHeight)
         resize(qMax(event->size().width(), kMinWidth), qMax(event->size().height(), kMinHeight));
+    FormResize();
 }
 
 void TFrmMain::tbLangClick()

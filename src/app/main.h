@@ -13,6 +13,10 @@ class QAction;
 class QLabel;
 class QTabWidget;
 class QToolBar;
+class QTreeView;
+class TDevice;
+class TInstrumentSession;
+class TMenuTree;
 class TdatViewer;
 class TFrmDebug;
 class TLinkEngine;
@@ -27,7 +31,8 @@ class TFrmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent = nullptr);
+    // `tickMs`: the link's tick (tests run the window with short ticks).
+    TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent = nullptr, int tickMs = 100);
     ~TFrmMain() override;
 
     // Set when start-up failed: the user has been told, and the program must end.
@@ -48,6 +53,17 @@ public:
     // The link to the instrument, owned for the whole run.
     TLinkEngine& Link() const { return *m_link; }
     TTestPage* TestPage() const { return m_testPage; }
+    // The device model, the settings tree it fills and the session, owned for the whole run.
+    TDevice& Device() const { return *m_device; }
+    TMenuTree& MenuTree() const { return *m_menuTree; }
+    TInstrumentSession& Session() const { return *m_session; }
+    // Status panel 2 is red with yellow text: an instrument is known and its settings are unsaved.
+    bool InstrumentPanelWarns() const;
+
+signals:
+    // On the Log page the arrow keys scroll the log chart by a tenth of its visible range: time
+    // steps (Left -1, Right +1) and value steps (Down -1, Up +1).
+    void LogChartScroll(int timeSteps, int valueSteps);
 
 public slots:
     void tbLangClick();
@@ -56,6 +72,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RunStartup();
@@ -66,6 +84,15 @@ private:
     void CreateLink();
     void ConnectionChanged(bool connected);
     void PgCMainChange();
+    // The device model, the session and the frame parts that follow it (main_session.cpp).
+    void CreateSession();
+    void CreateSettingsPage();
+    void SessionView(bool open, bool full);
+    void LeaveSessionPages();
+    void RefreshInstrumentPanel();
+    void StatusBarDrawPanel(QWidget* panel);
+    void FormResize();
+    bool FormKeyDown(int key);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -83,8 +110,14 @@ private:
     std::unique_ptr<TTraceSink> m_traceSink;
     bool m_terminate = false;
     bool m_shownOnce = false;
+    const int m_tickMs;
     std::unique_ptr<TLinkEngine> m_link;
     TTestPage* m_testPage = nullptr;
+    std::unique_ptr<TDevice> m_device;
+    std::unique_ptr<TMenuTree> m_menuTree;
+    std::unique_ptr<TInstrumentSession> m_session;
+    QTreeView* tvMenuItems = nullptr;
+    bool m_growPending = false; // the window grows to leave the mimic its shape
 
     bool m_debugMode = false;
     qint64 m_maxDataStoreFileSize = 500000000;

@@ -15,7 +15,7 @@
 
 void TFrmMain::CreateLink()
 {
-    m_link = std::make_unique<TLinkEngine>(m_prompts);
+    m_link = std::make_unique<TLinkEngine>(m_prompts, m_tickMs);
     m_link->AskConnectionSettings = [this]() -> std::optional<TConnectionSettings> {
         TConnectionSettings settings;
         if (!ChooseConnection(m_config, m_prompts, &settings))

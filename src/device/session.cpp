@@ -204,7 +204,7 @@ void TInstrumentSession::SetSavesBlocked(bool blocked)
 
 QString TInstrumentSession::Caption(const QString& key, const QString& builtIn) const
 {
-    return MenuCaption ? MenuCaption(key) : builtIn;
+    return MenuCaption ? MenuCaption(key, builtIn) : builtIn;
 }
 
 bool TInstrumentSession::StartSession()

@@ -63,8 +63,9 @@ public:
     // The "Read Entire Menu" choice kept in the configuration.
     std::function<bool()> ReadAllSettings;
     std::function<void(bool)> StoreReadAllSettings;
-    // The translated menu captions ("SafeMenu", "FullMenu", "OperMenu"); unset: the built-in ones.
-    std::function<QString(const QString& key)> MenuCaption;
+    // The menu captions "SafeMenu", "FullMenu" and "OperMenu" as the language file gives them;
+    // unset, or when there is no language file, the built-in texts.
+    std::function<QString(const QString& key, const QString& builtIn)> MenuCaption;
     // The computer's date and time (tests pin it).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 

@@ -6,21 +6,13 @@
 
 #include <QSignalSpy>
 
+#include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
 #include "common/simonpty.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
 #include "link/linkengine.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join("|").toStdString() << ']';
-}
 
 namespace {
 
