@@ -85,7 +85,6 @@ void TFrmMain::CreateSession()
     });
     m_link->BeforeDisconnect = [this] { m_session->ReleaseSaveBlock(); };
 
-    TInstrumentSession* session = m_session.get();
     const auto run = [this](QAction* item, auto operation) {
         connect(item, &QAction::triggered, m_session.get(), operation);
     };
@@ -96,14 +95,12 @@ void TFrmMain::CreateSession()
     run(mnuFactoryDefaults, &TInstrumentSession::FactoryDefaults);
     run(mnuReset, &TInstrumentSession::ResetInstrument);
     run(mnuLock, &TInstrumentSession::LockAccess);
-    connect(mnuSafePasscode, &QAction::triggered, this, [this, session] {
-        if (m_link->IsConnected())
-            session->CheckAccess(alSafe);
-    });
-    connect(mnuFullPasscode, &QAction::triggered, this, [this, session] {
-        if (m_link->IsConnected())
-            session->CheckAccess(alFull);
-    });
+    for (const auto& [item, level] : {std::pair{mnuSafePasscode, alSafe}, std::pair{mnuFullPasscode, alFull}}) {
+        connect(item, &QAction::triggered, this, [this, level] {
+            if (m_link->IsConnected())
+                m_session->CheckAccess(level);
+        });
+    }
 
     m_statusInstrument->installEventFilter(this); // painted here: red while the settings are unsaved
     TSDisplay->installEventFilter(this);
