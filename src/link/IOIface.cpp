@@ -83,6 +83,9 @@ void TIOIfaceSerial::Close()
 {
     if (!m_port->isOpen())
         return;
+    // Closing throws away bytes still queued in the port: hand them to the driver first, so a
+    // last request (a reset) still leaves.
+    m_port->flush();
     m_port->close();
     m_port->clearError();
     RaiseDisconnect();
