@@ -27,6 +27,7 @@
 #include "link/linkengine.h"
 #include "link/prompts.h"
 #include "link/tracesink.h"
+#include "mimic/displayrecord.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent, int t
     CreateStatusBar();
     CreateLink();
     CreateSession();
+    CreateDisplay();
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -23,6 +23,9 @@ class TLinkEngine;
 class TLumsLanguageComp;
 class TPrompts;
 class TTestPage;
+class TDisplayRecords;
+class TLumMimicDisp;
+class TMvvBars;
 class TTraceSink;
 struct CommandLineOptions;
 
@@ -53,6 +56,8 @@ public:
     // The link to the instrument, owned for the whole run.
     TLinkEngine& Link() const { return *m_link; }
     TTestPage* TestPage() const { return m_testPage; }
+    // The instrument's model is known: the mimics take the panel picture configured for it.
+    void InstrumentIdentified(const QString& model, const QString& regionCode);
     // The device model, the settings tree it fills and the session, owned for the whole run.
     TDevice& Device() const { return *m_device; }
     TMenuTree& MenuTree() const { return *m_menuTree; }
@@ -93,6 +98,11 @@ private:
     void StatusBarDrawPanel(QWidget* panel);
     void FormResize();
     bool FormKeyDown(int key);
+    // The two mimics, their display records, keys and mV/V bars (main_display.cpp).
+    void CreateDisplay();
+    void ShowDisplayData(int pollMode, const QString& data);
+    void ClearDisplays();
+    void MimicKeyPress(int key, qint64 heldMs);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -118,6 +128,9 @@ private:
     std::unique_ptr<TInstrumentSession> m_session;
     QTreeView* tvMenuItems = nullptr;
     bool m_growPending = false; // the window grows to leave the mimic its shape
+    std::unique_ptr<TDisplayRecords> m_displayRecords;
+    TLumMimicDisp* m_displayMimic = nullptr; // Display page, with the keys
+    TLumMimicDisp* m_calMimic = nullptr;     // Calibration page, the display only
 
     bool m_debugMode = false;
     qint64 m_maxDataStoreFileSize = 500000000;
@@ -165,4 +178,10 @@ private:
     QLabel* m_statusSent = nullptr;
     QLabel* m_statusReceived = nullptr;
     QLabel* m_statusInstrument = nullptr;
+
+    // The Display and Calibration pages' strip labels and mV/V bars.
+    QLabel* lblName = nullptr;
+    QLabel* lblDebug = nullptr;
+    TMvvBars* ChrtMVV = nullptr;
+    TMvvBars* ChartCalMVV = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "app/dmViewer.h"
 #include "app/main.h"
 #include "app/testpage.h"
+#include "common/programfiles.h"
 #include "common/ptypeer.h"
 #include "common/scriptedprompts.h"
 #include "common/simprocess.h"
@@ -47,13 +48,12 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     QTemporaryDir dir;
     SimProcess sim;
     ASSERT_TRUE(sim.Start(dir.filePath("n7.link")));
-    for (const QString name : {"config.ini", "panel.jpg"}) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        if (name == "config.ini")
-            f.write("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8()
-                    + "\nBaudRate=9600\n");
-    }
+    QFile ini(dir.filePath("config.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8()
+              + "\nBaudRate=9600\n");
+    ini.close();
+    CopyPanelFiles(dir.path());
     RealConnectionDialog prompts;
     TdatViewer config(dir.path());
     TFrmMain window(config, prompts);

@@ -17,6 +17,7 @@
 #include "app/dmViewer.h"
 #include "app/main.h"
 #include "app/option.h"
+#include "common/programfiles.h"
 #include "common/scriptedprompts.h"
 #include "link/linkengine.h"
 
@@ -132,8 +133,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ini);
         f.close();
-        QFile picture(dir.filePath("panel.jpg"));
-        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        CopyPanelFiles(dir.path());
     }
 };
 

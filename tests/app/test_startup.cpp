@@ -14,6 +14,7 @@
 #include "app/dmViewer.h"
 #include "app/exceptionreporter.h"
 #include "app/main.h"
+#include "common/programfiles.h"
 #include "common/scriptedprompts.h"
 #include "common/testfiles.h"
 
@@ -34,7 +35,7 @@ protected:
     void installation(const QByteArray& ini)
     {
         write("config.ini", ini);
-        write("panel.jpg", "picture");
+        CopyPanelFiles(dir.path());
     }
     QAction* action(TFrmMain& w, const char* name) { return w.findChild<QAction*>(name); }
     QStringList visibleTabs(TFrmMain& w)

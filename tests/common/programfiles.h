@@ -1,0 +1,20 @@
+#pragma once
+// The files the build puts beside the program (the panel picture, the LCD and key pixel maps),
+// copied into a test's program folder: the main window then renders its mimics from a real
+// installation. Test targets that use it depend on `panel_files`.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+inline void CopyPanelFiles(const QString& programDir)
+{
+    const QDir built(qEnvironmentVariable("N7_BIN_DIR"));
+    for (const char* name : {"panel.jpg", "N7_107.kb2", "N7_110.kb2", "p081_keys.kb2"}) {
+        const QString target = QDir(programDir).filePath(name);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(built.filePath(name), target)) << name;
+    }
+}
