@@ -39,7 +39,7 @@ public:
             link->Receive(bytes, m_clock.nsecsElapsed());
             m_wire.start(0); // never act inside the pseudo-terminal's own event
         };
-        link = std::make_unique<SimLink>(m_instrument, options);
+        Restart(options);
     }
 
     // The texts of the requests received (frame and CRC taken off), in order.
@@ -53,6 +53,8 @@ public:
     // Those that begin with `prefix` (e.g. "2012" for every write).
     QStringList Requests(const QString& prefix) const { return Requests().filter(QRegularExpression("^" + prefix)); }
     void ClearRequests() { peer.requests.clear(); }
+    // The instrument's port starts afresh with other options (a different fault, the same instrument).
+    void Restart(const SimLinkOptions& options) { link = std::make_unique<SimLink>(m_instrument, options); }
 
     PtyPeer peer;
     std::unique_ptr<SimLink> link;
@@ -64,6 +66,14 @@ private:
         m_instrument.Advance(m_startMs + now / 1'000'000);
         link->Advance(now);
         peer.Write(link->TakeOutput(now));
+        if (link->Closed()) {
+            // The port closes once the program has read the last reply.
+            if (peer.Unread() > 0)
+                m_wire.start(1);
+            else
+                peer.CloseMaster();
+            return;
+        }
         const qint64 next = link->NextEventNs();
         if (next >= 0)
             m_wire.start(static_cast<int>(std::max<qint64>(0, (next - now + 999'999) / 1'000'000)));

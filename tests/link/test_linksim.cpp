@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
+#include "common/simonpty.h"
 #include "link/linkengine.h"
 #include "sim/siminstrument.h"
 #include "sim/simlink.h"
@@ -21,54 +19,6 @@ namespace {
 constexpr int kTickMs = 5;
 constexpr int kTimeout = 20; // ticks: 100 ms, room for the wire at 9600 baud
 const QString kNotResponding = "Instrument not responding";
-
-// The simulated instrument behind the master side of a pseudo-terminal: bytes go into its port
-// when they arrive, and its replies come out when the wire would deliver them.
-class SimOnPty
-{
-public:
-    explicit SimOnPty(SimInstrument& instrument, SimLinkOptions options) : m_instrument(instrument)
-    {
-        m_clock.start();
-        m_wire.setSingleShot(true);
-        m_wire.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_wire, &QTimer::timeout, [this] { Pump(); });
-        peer.onBytes = [this](const QByteArray& bytes) {
-            link->Receive(bytes, m_clock.nsecsElapsed());
-            m_wire.start(0); // never act inside the pseudo-terminal's own event
-        };
-        Restart(options);
-    }
-
-    // The instrument's port starts afresh with other options (a different fault, the same instrument).
-    void Restart(const SimLinkOptions& options) { link = std::make_unique<SimLink>(m_instrument, options); }
-
-    PtyPeer peer;
-    std::unique_ptr<SimLink> link;
-
-private:
-    void Pump()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        link->Advance(now);
-        peer.Write(link->TakeOutput(now));
-        if (link->Closed()) {
-            // The port closes once the program has read the last reply.
-            if (peer.Unread() > 0)
-                m_wire.start(1);
-            else
-                peer.CloseMaster();
-            return;
-        }
-        const qint64 next = link->NextEventNs();
-        if (next >= 0)
-            m_wire.start(static_cast<int>(std::max<qint64>(0, (next - now + 999'999) / 1'000'000)));
-    }
-
-    SimInstrument& m_instrument;
-    QElapsedTimer m_clock;
-    QTimer m_wire;
-};
 
 SimLinkOptions WithFaults(const SimFaults& faults, int baud = 9600)
 {
