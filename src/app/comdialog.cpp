@@ -3,10 +3,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/connectionoptions.h"
@@ -36,7 +34,7 @@ QStringList AddressItems()
 
 TFrmComDialog::TFrmComDialog(const QStringList& ports, TPrompts& prompts, const TLumsLanguageComp* language,
                              QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_language(language)
+    : TTranslatedDialog(language, parent), m_prompts(prompts)
 {
     setObjectName("FrmComDialog");
     setWindowTitle("Connection Settings");
@@ -208,11 +206,3 @@ void TFrmComDialog::BtnOkClick()
     m_prompts.Message(TPromptKind::Warning, missing);
 }
 
-void TFrmComDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_language)
-        m_language->Translate(this);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}

@@ -2,9 +2,9 @@
 // TFrmComDialog: the connection dialog. It shows the stored serial settings, lets the user change
 // them and hands the choice back as plain values for the transport factory.
 
-#include <QDialog>
 #include <QStringList>
 
+#include "lang/translateddialog.h"
 #include "link/IOIface.h"
 
 class QComboBox;
@@ -15,7 +15,7 @@ class TLumsLanguageComp;
 class TPrompts;
 class TRadioGroup;
 
-class TFrmComDialog : public QDialog
+class TFrmComDialog : public TTranslatedDialog
 {
     Q_OBJECT
 
@@ -47,7 +47,6 @@ public:
     QString MissingChoice() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void RGPhysicalClick();
@@ -55,7 +54,6 @@ private:
     bool PlainOpticalLink() const { return CableType() == 1; }
 
     TPrompts& m_prompts;
-    const TLumsLanguageComp* m_language;
     bool m_fastLinkAllowed = false;
 
     QGroupBox* GBSerial = nullptr;

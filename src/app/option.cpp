@@ -3,11 +3,9 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/NumEdit.h"
@@ -33,7 +31,7 @@ QCheckBox* NewCheckBox(const char* name, const QString& text, QWidget* parent)
 } // namespace
 
 TfrmOptions::TfrmOptions(TPrompts& prompts, const TLumsLanguageComp* language, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_language(language)
+    : TTranslatedDialog(language, parent), m_prompts(prompts)
 {
     setObjectName("frmOptions");
     setWindowTitle("Options");
@@ -119,13 +117,3 @@ void TfrmOptions::WarnRange()
     m_prompts.Message(TPromptKind::Warning, kRangeWarning);
 }
 
-void TfrmOptions::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_language)
-        m_language->Translate(this);
-    if (!m_caption.isEmpty())
-        setWindowTitle(m_caption);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}

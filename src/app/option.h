@@ -2,8 +2,8 @@
 // TfrmOptions: the options dialog for the installation-wide options: serial reply time-out,
 // fast optical link, and whether the user may hold instrument saves back.
 
-#include <QDialog>
 
+#include "lang/translateddialog.h"
 #include "link/prompts.h"
 
 class QCheckBox;
@@ -14,7 +14,7 @@ class TdatViewer;
 class TLumsLanguageComp;
 class TNumEdit;
 
-class TfrmOptions : public QDialog
+class TfrmOptions : public TTranslatedDialog
 {
     Q_OBJECT
 
@@ -25,20 +25,16 @@ public:
 
     void Load(const TOptionValues& values);
     // A caption that replaces the dialog's own (and its translation) when it is shown.
-    void SetCaption(const QString& caption) { m_caption = caption; }
     // The options as shown; the time-out field in ticks, exact halves going to the even neighbour.
     TOptionValues Values() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void btnOKClick();
     void WarnRange();
 
     TPrompts& m_prompts;
-    const TLumsLanguageComp* m_language;
-    QString m_caption;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;

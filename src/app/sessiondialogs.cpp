@@ -13,17 +13,11 @@
 #include "link/linkengine.h"
 
 TSessionDialog::TSessionDialog(const TLumsLanguageComp* language, QWidget* parent)
-    : QDialog(parent), m_language(language)
+    : TTranslatedDialog(language, parent)
 {
     new QVBoxLayout(this);
 }
 
-void TSessionDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_language)
-        m_language->Translate(this);
-}
 
 QPushButton* TSessionDialog::AddButtons(const char* okName, const QString& okText)
 {

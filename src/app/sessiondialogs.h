@@ -3,9 +3,9 @@
 // read ("Read Instrument Settings") and the instrument's clock ("Set Date and Time"). Each hands
 // back plain values; the session logic reaches them through TPrompts.
 
-#include <QDialog>
 #include <QStringList>
 
+#include "lang/translateddialog.h"
 #include "link/prompts.h"
 
 class QCheckBox;
@@ -17,7 +17,7 @@ class TLinkEngine;
 class TLumsLanguageComp;
 
 // Each window translates itself with the language component (may be null) whenever it is shown.
-class TSessionDialog : public QDialog
+class TSessionDialog : public TTranslatedDialog
 {
     Q_OBJECT
 
@@ -25,11 +25,9 @@ public:
     TSessionDialog(const TLumsLanguageComp* language, QWidget* parent);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     // "Ok"/"Set" and "Cancel" in a row at the bottom.
     QPushButton* AddButtons(const char* okName, const QString& okText);
 
-    const TLumsLanguageComp* m_language;
 };
 
 class TFrmPasscode : public TSessionDialog

@@ -1,10 +1,8 @@
 #include "app/trafficdlg.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/copyanimation.h"
@@ -12,7 +10,7 @@
 #include "link/trafficsender.h"
 
 TFrmTraffic::TFrmTraffic(TTrafficSender& sender, const TLumsLanguageComp* language, QWidget* parent)
-    : QDialog(parent), m_sender(sender), m_language(language)
+    : TTranslatedDialog(language, parent), m_sender(sender)
 {
     setObjectName("FrmTraffic");
     setWindowTitle("Load Settings from Instrument");
@@ -50,13 +48,7 @@ TFrmTraffic::TFrmTraffic(TTrafficSender& sender, const TLumsLanguageComp* langua
 
 void TFrmTraffic::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    if (m_language)
-        m_language->Translate(this);
-    if (!m_caption.isEmpty())
-        setWindowTitle(m_caption);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    TTranslatedDialog::showEvent(event);
     PBprogress->setRange(0, qMax(m_sender.ProgressMaximum(), 1));
     PBprogress->setValue(0);
     Animate->Start();

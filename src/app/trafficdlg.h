@@ -2,7 +2,7 @@
 // TFrmTraffic: the traffic window. It shows the progress of a list of lines being sent to the
 // instrument one by one (the work is the TTrafficSender's) and lets the user cancel it.
 
-#include <QDialog>
+#include "lang/translateddialog.h"
 
 class QProgressBar;
 class QPushButton;
@@ -10,7 +10,7 @@ class TCopyAnimation;
 class TLumsLanguageComp;
 class TTrafficSender;
 
-class TFrmTraffic : public QDialog
+class TFrmTraffic : public TTranslatedDialog
 {
     Q_OBJECT
 
@@ -18,7 +18,6 @@ public:
     TFrmTraffic(TTrafficSender& sender, const TLumsLanguageComp* language = nullptr, QWidget* parent = nullptr);
 
     // A caption that replaces the window's own (and its translation) when it is shown.
-    void SetCaption(const QString& caption) { m_caption = caption; }
 
 public slots:
     // Cancel, Escape: the transfer ends and the window closes with Cancel.
@@ -31,8 +30,6 @@ private:
     void SenderFinished(bool allSent);
 
     TTrafficSender& m_sender;
-    const TLumsLanguageComp* m_language;
-    QString m_caption;
 
     QProgressBar* PBprogress = nullptr;
     TCopyAnimation* Animate = nullptr;
