@@ -50,6 +50,33 @@ QString Hex(uint32_t value)
 
 } // namespace
 
+// One command at a time. The window stays live while a command waits for the instrument, so the
+// user can give another one meanwhile; run inside the first, it would pull the settings tree or
+// the passcode level from under it. It is refused with a word instead.
+class TInstrumentSession::CommandScope
+{
+public:
+    explicit CommandScope(TInstrumentSession& session) : m_session(session), m_started(!session.m_commandUnderWay)
+    {
+        if (m_started)
+            m_session.m_commandUnderWay = true;
+        else
+            m_session.m_prompts.Message(TPromptKind::Error, kCommandBusy);
+    }
+    ~CommandScope()
+    {
+        if (m_started)
+            m_session.m_commandUnderWay = false;
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+    bool Started() const { return m_started; }
+
+private:
+    TInstrumentSession& m_session;
+    bool m_started;
+};
+
 TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
                                        QObject* parent)
     : QObject(parent), m_link(link), m_device(device), m_tree(tree), m_prompts(prompts)
@@ -104,6 +131,12 @@ bool TInstrumentSession::AnsweredWithError() const
 
 bool TInstrumentSession::CheckAccess(int level)
 {
+    CommandScope command(*this);
+    return command.Started() && OpenAccess(level);
+}
+
+bool TInstrumentSession::OpenAccess(int level)
+{
     m_passcodeLevel = level;
     const int levelRegister = LevelRegister(level);
     if (levelRegister == 0)
@@ -122,6 +155,13 @@ bool TInstrumentSession::CheckAccess(int level)
 }
 
 void TInstrumentSession::LockAccess()
+{
+    CommandScope command(*this);
+    if (command.Started())
+        LockLevels();
+}
+
+void TInstrumentSession::LockLevels()
 {
     LockLevel(SessionRegister::FullPasscode, SessionRegister::FullLevel);
     LockLevel(SessionRegister::SafePasscode, SessionRegister::SafeLevel);
@@ -209,11 +249,12 @@ QString TInstrumentSession::Caption(const QString& key, const QString& builtIn) 
 
 bool TInstrumentSession::StartSession()
 {
-    if (!m_link.IsConnected() || !CheckInstrument())
+    CommandScope command(*this);
+    if (!command.Started() || !m_link.IsConnected() || !CheckInstrument())
         return false;
     AllowSaves();
     MenuChoice choice;
-    if (!ChooseMenu(choice) || !CheckAccess(choice.level))
+    if (!ChooseMenu(choice) || !OpenAccess(choice.level))
         return false;
 
     m_readEntireMenu = choice.readEntire;
@@ -276,7 +317,8 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
 
 void TInstrumentSession::EndSession()
 {
-    if (!m_link.IsConnected())
+    CommandScope command(*this);
+    if (!command.Started() || !m_link.IsConnected())
         return;
     m_link.SendRegisterRequest(kWrite, LinkRegister::SessionControl, kSessionEnd, true, false);
     AllowSaves();
@@ -284,7 +326,7 @@ void TInstrumentSession::EndSession()
         m_tree.Clear();
     emit SessionPagesLeft();
     SetSessionView(false, false);
-    LockAccess();
+    LockLevels();
     emit TicketSessionEnded();
     m_passcodeText.clear();
     m_passcodeLevel = alNone;
@@ -311,7 +353,8 @@ void TInstrumentSession::SetSessionView(bool open, bool full)
 
 void TInstrumentSession::SetInstrumentClock()
 {
-    if (!m_link.IsConnected())
+    CommandScope command(*this);
+    if (!command.Started() || !m_link.IsConnected())
         return;
     const int pollMode = m_link.PollMode();
     m_link.SetPollMode(pmClock); // the dialog shows the instrument's own time
@@ -319,9 +362,9 @@ void TInstrumentSession::SetInstrumentClock()
         && m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel})
                == TPromptAnswer::Ok) {
         const QDateTime now = Now();
-        if (CheckAccess(alClock))
+        if (OpenAccess(alClock))
             WriteClock(now);
-        LockAccess();
+        LockLevels();
     }
     m_link.SetPollMode(pollMode);
 }
@@ -344,7 +387,8 @@ void TInstrumentSession::WriteClock(const QDateTime& now)
 
 void TInstrumentSession::ResetInstrument()
 {
-    if (!m_link.IsConnected())
+    CommandScope command(*this);
+    if (!command.Started() || !m_link.IsConnected())
         return;
     ReleaseSaveBlock();
     m_link.SendRegisterRequest(kExecute, SessionRegister::ResetInstrument, {}, false, false);
@@ -355,7 +399,8 @@ void TInstrumentSession::ResetInstrument()
 
 void TInstrumentSession::DefaultConfiguration()
 {
-    if (!CheckAccess(alSafe))
+    CommandScope command(*this);
+    if (!command.Started() || !OpenAccess(alSafe))
         return;
     m_link.SendRegisterRequest(kExecute, SessionRegister::DefaultConfiguration, {}, false, false);
     SaveInstrumentSettings(false);
@@ -363,7 +408,8 @@ void TInstrumentSession::DefaultConfiguration()
 
 void TInstrumentSession::FactoryDefaults()
 {
-    if (!CheckAccess(alFull))
+    CommandScope command(*this);
+    if (!command.Started() || !OpenAccess(alFull))
         return;
     m_link.SendRegisterRequest(kExecute, SessionRegister::FactoryDefaults, {}, false, false);
     SaveInstrumentSettings(false);

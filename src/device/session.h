@@ -54,6 +54,8 @@ public:
     static constexpr int kPasscodeDigits = 6;
     inline static const QString kUnknownInstrument = QStringLiteral("Unknown Instrument Communications");
     inline static const QString kSendClockQuestion = QStringLiteral("Send PC Date/Time to instrument?");
+    inline static const QString kCommandBusy =
+        QStringLiteral("The instrument is still busy with the last command. Please try again when it has finished.");
 
     TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
                        QObject* parent = nullptr);
@@ -107,6 +109,8 @@ public:
     bool ReadEntireMenu() const { return m_readEntireMenu; }
     bool SavesBlocked() const { return m_savesBlocked; }
     bool SettingsSaved() const { return m_settingsSaved; }
+    // A command (session start or end, passcode, lock, clock, reset, defaults) is under way.
+    bool CommandUnderWay() const { return m_commandUnderWay; }
     // The register of a passcode level's entry; 0 for none.
     static int LevelRegister(int level);
 
@@ -127,6 +131,7 @@ signals:
     void SavesBlockedChanged(bool blocked);
 
 private:
+    class CommandScope;
     struct MenuChoice
     {
         int level;
@@ -136,6 +141,8 @@ private:
     };
     bool ChooseMenu(MenuChoice& choice);
     QString Caption(const QString& key, const QString& builtIn) const;
+    bool OpenAccess(int level);
+    void LockLevels();
     bool ReadLevel(int levelRegister);
     bool AnsweredWithError() const;
     void LockLevel(int passcodeRegister, int levelRegister);
@@ -157,4 +164,5 @@ private:
     bool m_readEntireMenu = false;
     bool m_savesBlocked = false;
     bool m_settingsSaved = false;
+    bool m_commandUnderWay = false;
 };

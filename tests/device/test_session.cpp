@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QSignalSpy>
 
 #include "common/qtprinters.h"
@@ -358,6 +360,39 @@ TEST_F(SessionOnSim, DefaultsAndFactorySettingsNeedTheirLevelThenSave)
     sim->ClearRequests();
     session.FactoryDefaults(); // Cancel at the passcode
     EXPECT_TRUE(Executes().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The window stays live while a session start reads the menu: a second start, or a lock, given
+// meanwhile is refused with a word and leaves the first start's tree and level alone.
+TEST_F(SessionOnSim, CommandGivenDuringASessionStartIsRefused)
+{
+    Connect();
+    prompts.readSettings = {TReadSettingsChoice{1, true}};
+    prompts.passcodes = {QString("1234")};
+    const std::function<void()> commands[] = {[&] { session.StartSession(); }, [&] { session.LockAccess(); },
+                                              [&] { session.EndSession(); }};
+    int lines = -1;
+    QObject::connect(&engine, &TLinkEngine::LineSent, &engine, [&](const QString& line) {
+        if (lines < 0 && line.contains("20120019:4D2"))
+            lines = 0; // the passcode went out: the menu read follows
+        if (lines >= 0 && ++lines == 20) {
+            for (const auto& command : commands)
+                QTimer::singleShot(0, &engine, command);
+        }
+    });
+    ASSERT_TRUE(session.StartSession());
+    EXPECT_EQ(prompts.texts().filter(TInstrumentSession::kCommandBusy).size(), 3);
+    EXPECT_EQ(tree.Root()->Text(), "FULL SETUP");
+    EXPECT_FALSE(tree.Root()->Child(0)->FirstChild()->IsPlaceholder());
+    EXPECT_TRUE(instrument.LevelOpen(alFull));
+    EXPECT_FALSE(session.CommandUnderWay());
+
+    session.EndSession(); // once the start is done, commands run again
+    EXPECT_FALSE(instrument.LevelOpen(alFull));
 }
 
 } // namespace
