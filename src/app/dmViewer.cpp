@@ -133,9 +133,22 @@ QString TdatViewer::IniPath() const
 
 bool TdatViewer::WriteBack(QString* error)
 {
-    const QByteArray bytes = m_doc.ToBytes();
-    if (!m_iniPresent || bytes == m_writtenBytes)
+    if (!m_iniPresent || m_doc.ToBytes() == m_writtenBytes)
         return true;
+    IniDocument onDisk;
+    if (onDisk.Load(IniPath()) && onDisk.ToBytes() != m_writtenBytes) {
+        // Someone edited the file during the run: keep their edits and lay only our changes over them.
+        const IniDocument base = IniDocument::FromBytes(m_writtenBytes);
+        for (const QString& section : m_doc.Sections()) {
+            for (const QString& key : m_doc.Keys(section)) {
+                const QString value = m_doc.Value(section, key);
+                if (!base.HasKey(section, key) || base.Value(section, key) != value)
+                    onDisk.SetValue(section, key, value);
+            }
+        }
+        m_doc = onDisk;
+    }
+    const QByteArray bytes = m_doc.ToBytes();
     if (!m_doc.Save(IniPath(), error))
         return false;
     m_writtenBytes = bytes;

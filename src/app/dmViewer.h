@@ -23,7 +23,9 @@ public:
     QString ProgramDir() const { return m_programDir; }
     QString IniPath() const;
     // Writes config.ini when it existed at start and its text changed since it was read or last
-    // written; a file nobody changed keeps every byte. False with `error` when the write failed.
+    // written; a file nobody changed keeps every byte. When the file was edited meanwhile, the
+    // changed values are laid over the edited file, so neither side is lost. False with `error`
+    // when the write failed.
     bool WriteBack(QString* error = nullptr);
 
     // "Connection"
