@@ -1,12 +1,17 @@
 #include "link/inidocument.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned bytes keep their
 // Latin-1 meaning (as Windows itself decodes them) so every byte survives a decode/encode pair.
@@ -104,6 +109,21 @@ IniDocument::Line IniDocument::ParseLine(const QByteArray& raw, const QByteArray
 
 IniDocument IniDocument::FromBytes(const QByteArray& bytes)
 {
+    // A file saved as UTF-16 (with its byte order mark) is read and written back as UTF-16; inside, its
+    // text is kept as UTF-8. Read byte by byte it would show no keys at all and be damaged by any change.
+    for (const auto& [bom, encoding] : {std::pair(kUtf16LeBom, QStringConverter::Utf16LE),
+                                        std::pair(kUtf16BeBom, QStringConverter::Utf16BE)}) {
+        if (!bytes.startsWith(bom))
+            continue;
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        const QString text = decoder(bytes.mid(bom.size()));
+        IniDocument doc = FromBytes(text.toUtf8());
+        doc.m_bom = bom;
+        doc.m_utf16 = encoding;
+        if (decoder.hasError() || doc.ToBytes() != bytes)
+            break; // not really UTF-16 (odd length, lone surrogates): taken byte by byte, kept as read
+        return doc;
+    }
     IniDocument doc;
     QByteArray body = bytes;
     if (body.startsWith(kUtf8Bom)) {
@@ -157,10 +177,14 @@ bool IniDocument::Save(const QString& path, QString* error) const
 
 QByteArray IniDocument::ToBytes() const
 {
-    QByteArray bytes = m_bom;
+    QByteArray body;
     for (const Line& line : m_lines)
-        bytes += line.raw + line.eol;
-    return bytes;
+        body += line.raw + line.eol;
+    if (m_utf16) {
+        QStringEncoder encoder(*m_utf16);
+        return m_bom + QByteArray(encoder(QString::fromUtf8(body)));
+    }
+    return m_bom + body;
 }
 
 int IniDocument::FindKey(const QString& section, const QString& key) const

@@ -3,9 +3,12 @@
 // sections and keys and their order survive a load/save round trip byte for byte.
 // Section and key names are matched without regard to case; the first of duplicate keys wins.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 
 class IniDocument
@@ -13,7 +16,8 @@ class IniDocument
 public:
     IniDocument() = default;
 
-    // Reads bytes as UTF-8, or as Windows-1252 when they are not valid UTF-8. A UTF-8 BOM is kept.
+    // Reads bytes as UTF-8, or as Windows-1252 when they are not valid UTF-8. A UTF-8 BOM is kept; a
+    // UTF-16 BOM makes the document UTF-16, and it is written back so.
     static IniDocument FromBytes(const QByteArray& bytes);
     // Loads a file; a missing or unreadable file gives an empty document and false.
     bool Load(const QString& path);
@@ -55,6 +59,7 @@ private:
 
     QList<Line> m_lines;
     QByteArray m_bom;
+    std::optional<QStringConverter::Encoding> m_utf16; // set for a UTF-16 file: the lines hold UTF-8
     QByteArray m_newline = "\n";
     bool m_utf8 = true;
     bool m_modified = false;

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+
+#include "link/inidocument.h"
+
+namespace {
+
+QByteArray Utf16(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding);
+    return QByteArray(encoder(text));
+}
+
+} // namespace
+
+// A file saved as UTF-16 with its byte order mark (as some Windows editors do) is read with its keys,
+// written back unchanged when nothing changed, and stays UTF-16 when a value changes or a key is added.
+TEST(IniDocumentUtf16, ReadsAndWritesBothByteOrders)
+{
+    const QString text = QString::fromUtf8("[About]\r\nViewerName=Wägesystem ✓\r\n[Connection]\r\nBaudRate=9600\r\n");
+    const QString changed = QString::fromUtf8("[About]\r\nViewerName=Wägesystem ✓\r\n[Connection]\r\nBaudRate=19200\r\n"
+                                              "SerialPort=/dev/ttyÜSB0\r\n");
+    struct Case
+    {
+        QByteArray bom;
+        QStringConverter::Encoding encoding;
+    };
+    for (const Case& c : {Case{"\xFF\xFE", QStringConverter::Utf16LE}, Case{"\xFE\xFF", QStringConverter::Utf16BE}}) {
+        const QByteArray bytes = c.bom + Utf16(text, c.encoding);
+        IniDocument doc = IniDocument::FromBytes(bytes);
+        EXPECT_EQ(doc.Value("About", "ViewerName"), QString::fromUtf8("Wägesystem ✓"));
+        EXPECT_EQ(doc.Value("connection", "baudrate"), "9600");
+        EXPECT_EQ(doc.ToBytes(), bytes);
+
+        doc.SetValue("Connection", "BaudRate", "19200");
+        doc.SetValue("Connection", "SerialPort", QString::fromUtf8("/dev/ttyÜSB0"));
+        EXPECT_EQ(doc.ToBytes(), c.bom + Utf16(changed, c.encoding));
+    }
+}
+
+// Bytes that only start like UTF-16 are kept as they are, like any other file.
+TEST(IniDocumentUtf16, DamagedUtf16IsKeptByteForByte)
+{
+    const QByteArray start = QByteArray("\xFF\xFE") + Utf16("[A]\r\nK=1\r\n", QStringConverter::Utf16LE);
+    for (const QByteArray& damaged : {start + 'x', start + QByteArray("\x00\xD8\x41\x00", 4)}) { // odd length; lone surrogate
+        EXPECT_EQ(IniDocument::FromBytes(damaged).ToBytes(), damaged);
+    }
+}
