@@ -106,7 +106,7 @@ bool ParseRate(const QCommandLineParser& parser, const QString& name, double& ra
         return true;
     bool ok = false;
     rate = parser.value(name).toDouble(&ok);
-    if (!ok || rate < 0 || rate > 1) {
+    if (!ok || !(rate >= 0 && rate <= 1)) { // written so that "nan" fails too
         error = QStringLiteral("--%1 takes a share from 0 to 1, not \"%2\"").arg(name, parser.value(name));
         return false;
     }
@@ -160,6 +160,13 @@ bool ParseOptions(const QCommandLineParser& parser, Options& o, QString& error)
         error = QStringLiteral("unexpected argument \"%1\" (see --help)").arg(parser.positionalArguments().first());
         return false;
     }
+    // An empty path or file name would silently serve another way or keep no state.
+    for (const QString& name : {QStringLiteral("link"), QStringLiteral("state")}) {
+        if (parser.isSet(name) && parser.value(name).isEmpty()) {
+            error = QStringLiteral("--%1 needs a file path, not an empty text").arg(name);
+            return false;
+        }
+    }
     o.linkPath = parser.value(QStringLiteral("link"));
     o.stdio = parser.isSet(QStringLiteral("stdio"));
     if (parser.isSet(QStringLiteral("udp"))) {
@@ -176,7 +183,7 @@ bool ParseOptions(const QCommandLineParser& parser, Options& o, QString& error)
     if (parser.isSet(QStringLiteral("load"))) {
         bool ok = false;
         o.loadKg = parser.value(QStringLiteral("load")).toDouble(&ok);
-        if (!ok || o.loadKg < -100000 || o.loadKg > 100000) {
+        if (!ok || !(o.loadKg >= -100000 && o.loadKg <= 100000)) { // written so that "nan" fails too
             error = QStringLiteral("--load takes a weight in kg, not \"%1\"").arg(parser.value(QStringLiteral("load")));
             return false;
         }
