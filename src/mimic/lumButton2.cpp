@@ -25,6 +25,13 @@ int TLumLCDButtons::CurrentKey() const
 
 bool TLumLCDButtons::eventFilter(QObject* watched, QEvent* event)
 {
+    // The release of a held key never comes when the mimic hides or a modal box (a link error, say)
+    // blocks its window.
+    if (event->type() == QEvent::Hide || event->type() == QEvent::WindowBlocked) {
+        if (watched == &m_owner || watched == m_window)
+            AbandonPress();
+        return false;
+    }
     if (watched != &m_owner)
         return false;
     switch (event->type()) {
@@ -48,6 +55,13 @@ bool TLumLCDButtons::eventFilter(QObject* watched, QEvent* event)
 
 void TLumLCDButtons::MouseDown(QPoint point)
 {
+    // The mimic's window is known only once it is placed; it is watched for being blocked.
+    if (QWidget* window = m_owner.window(); window != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        window->installEventFilter(this);
+    }
     const QList<TKeyEvent> events = m_owner.Renderer().MouseDown(point, m_clock.elapsed());
     m_owner.update();
     Deliver(events);
@@ -56,6 +70,20 @@ void TLumLCDButtons::MouseDown(QPoint point)
 void TLumLCDButtons::MouseUp()
 {
     const QList<TKeyEvent> events = m_owner.Renderer().MouseUp(m_clock.elapsed());
+    m_owner.update();
+    Deliver(events);
+}
+
+// A key held while the mimic hides (the page changed) or its window is blocked never sees its
+// release. The press ends now without being sent: the user did not finish it, and a handler that
+// waits for the instrument has no place inside a page change or a message box's opening.
+void TLumLCDButtons::AbandonPress()
+{
+    if (CurrentKey() < 0)
+        return;
+    QList<TKeyEvent> events = m_owner.Renderer().MouseUp(m_clock.elapsed());
+    events.removeIf([](const TKeyEvent& event) { return event.kind == TKeyEvent::Kind::Press; });
+    m_longPressMarked = false;
     m_owner.update();
     Deliver(events);
 }

@@ -2,11 +2,14 @@
 // TLumLCDButtons: the keys of a mimic. It takes its owner's mouse presses, turns them into key
 // events through the renderer's key map (which also lights the pressed key), and marks a long
 // press: while a key is held the long-press timer fires every two seconds, and each time the cursor
-// becomes the drag cursor and the system beeps. A press during which the timer fired is long.
+// becomes the drag cursor and the system beeps. A press during which the timer fired is long. A key
+// held when the mimic hides or a modal box blocks its window goes up without a press being sent.
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
 #include "mimic/mimickeys.h"
@@ -40,10 +43,12 @@ protected:
 private:
     void MouseDown(QPoint point);
     void MouseUp();
+    void AbandonPress();
     void Deliver(const QList<TKeyEvent>& events);
     void tmrButtonTimer();
 
     TLumMimic& m_owner;
+    QPointer<QWidget> m_window; // the owner's window, watched while it is known
     QTimer tmrButton;
     QElapsedTimer m_clock;
     bool m_longPressMarked = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -163,6 +164,49 @@ TEST_F(MimicWindowTest, KeyReleasedWhileAnEarlierPressWaitsStaysReleased)
     EXPECT_EQ(mimic.Keys().CurrentKey(), -1);
     EXPECT_EQ(downs.count(), 1) << "the second key's down came too late to be told";
     EXPECT_FALSE(mimic.Keys().ButtonTimer().isActive());
+}
+
+TEST_F(MimicWindowTest, KeyHeldWhenTheWindowHidesIsLetGoWithoutBeingSent)
+{
+    // The page changes (or the window hides) while a key is held: the release never reaches the
+    // mimic. The press is abandoned at once: the key goes up, nothing is sent, no more beeps.
+    mimic.Keys().ButtonTimer().setInterval(20);
+    const QImage plain = Shown();
+    QTest::mousePress(&mimic, Qt::LeftButton, {}, KeyCentre(6));
+    ASSERT_TRUE(WaitUntil([&] { return mimic.Keys().LongPressMarked(); }, 2000));
+    mimic.hide();
+    EXPECT_EQ(mimic.Keys().CurrentKey(), -1);
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_TRUE(presses.isEmpty()) << "a press the window lost is not sent";
+    EXPECT_FALSE(mimic.Keys().ButtonTimer().isActive());
+    EXPECT_EQ(mimic.cursor().shape(), Qt::ArrowCursor);
+
+    // Shown again: the key is not lit, and the next click is a short press of its own key only.
+    mimic.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mimic));
+    EXPECT_EQ(Shown(), plain);
+    QTest::mouseClick(&mimic, Qt::LeftButton, {}, KeyCentre(9));
+    ASSERT_EQ(Presses().size(), 1);
+    EXPECT_EQ(Presses()[0].first, 9);
+    EXPECT_LT(Presses()[0].second, kLongPressMs);
+}
+
+TEST_F(MimicWindowTest, KeyHeldWhenAModalBoxOpensIsLetGoWithoutBeingSent)
+{
+    // A message box (a link error, say) opens while a key is held: the release goes nowhere.
+    QTest::mousePress(&mimic, Qt::LeftButton, {}, KeyCentre(6));
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    EXPECT_EQ(mimic.Keys().CurrentKey(), -1);
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_TRUE(presses.isEmpty());
+    EXPECT_FALSE(mimic.Keys().ButtonTimer().isActive());
+    box.close();
+    QTest::mouseClick(&mimic, Qt::LeftButton, {}, KeyCentre(9));
+    ASSERT_EQ(Presses().size(), 1);
+    EXPECT_EQ(Presses()[0].first, 9);
+    EXPECT_LT(Presses()[0].second, kLongPressMs);
 }
 
 } // namespace
