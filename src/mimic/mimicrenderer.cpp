@@ -55,7 +55,9 @@ QStringList TMimicRenderer::Render()
     if (m_pictureFile.isEmpty())
         return {};
     const QRect panel = FitPanel(m_size);
-    if (panel.isEmpty()) { // a window too small to show anything
+    // A window too small to show anything, or so large (beyond any screen) that the image and the
+    // scaled maps would take gigabytes.
+    if (panel.isEmpty() || qint64(m_size.width()) * m_size.height() > kMaxPixels) {
         m_image = QImage();
         m_panel = QRect();
         m_keys.Detach();

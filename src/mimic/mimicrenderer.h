@@ -20,6 +20,8 @@ class TMimicRenderer
 public:
     static constexpr int kPanelWidth = 1000; // the panel's shape: width : height
     static constexpr int kPanelHeight = 430;
+    // Larger images are not rendered: the window stays plain (an 8K screen has a quarter of this).
+    static constexpr qint64 kMaxPixels = qint64(8192) * 8192;
 
     TMimicRenderer(); // lit colour black, LCD at 160/180/580/420 thousandths
 
@@ -41,7 +43,8 @@ public:
     TLumLCD& Lcd() { return m_lcd; }
     const TLumLCD& Lcd() const { return m_lcd; }
 
-    // The window's size changed: re-renders when it differs. Returns messages for the user.
+    // The window's size changed: re-renders when it differs. Returns messages for the user. Sizes
+    // too small for a panel or above kMaxPixels leave the image empty and the keys detached.
     QStringList Resize(QSize size);
     // Re-renders at the current size: panel picture, LCD map and background, key map, LCD. Returns
     // messages for the user; a problem already reported by the previous re-render is not repeated.

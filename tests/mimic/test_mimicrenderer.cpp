@@ -83,6 +83,26 @@ TEST_F(MimicRendererTest, TinyWindowsRenderWithoutFault)
     EXPECT_TRUE(mimic.Lcd().Ready());
 }
 
+// A window larger than any screen (dragged across monitors, or the widget limit) would need
+// gigabytes for the image and the scaled maps: it stays plain, as a tiny one does, without fault.
+TEST_F(MimicRendererTest, HugeWindowsStayPlainWithoutFault)
+{
+    ASSERT_EQ(mimic.Resize({1000, 430}), QStringList());
+    for (QSize window : {QSize(30000, 30000), QSize(16777215, 16777215), QSize(16777215, 10), QSize(10, 16777215)}) {
+        EXPECT_EQ(mimic.Resize(window), QStringList()) << window.width() << "x" << window.height();
+        mimic.DrawLCD();
+        EXPECT_EQ(mimic.MouseDown({500, 200}, 0), QList<TKeyEvent>());
+        EXPECT_TRUE(mimic.Image().isNull());
+        EXPECT_FALSE(mimic.KeysReady());
+        EXPECT_LE(qint64(mimic.Lcd().ScaledMap().Width()) * mimic.Lcd().ScaledMap().Height(), 8192 * 8192);
+    }
+    EXPECT_EQ(mimic.Resize({7680, 4320}), QStringList()) << "an 8K screen is drawn";
+    EXPECT_EQ(mimic.Image().size(), QSize(7680, 4320));
+    EXPECT_EQ(mimic.Resize({1000, 430}), QStringList()) << "and full size afterwards";
+    EXPECT_TRUE(mimic.KeysReady());
+    EXPECT_TRUE(mimic.Lcd().Ready());
+}
+
 TEST_F(MimicRendererTest, PictureFormatFollowsTheExtensionInAnyCase)
 {
     QImage bmp;
