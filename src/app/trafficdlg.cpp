@@ -49,6 +49,10 @@ TFrmTraffic::TFrmTraffic(TTrafficSender& sender, const TLumsLanguageComp* langua
 void TFrmTraffic::showEvent(QShowEvent* event)
 {
     TTranslatedDialog::showEvent(event);
+    // Shown again (restored after the program was minimised), the transfer goes on where it is.
+    if (m_started)
+        return;
+    m_started = true;
     PBprogress->setRange(0, qMax(m_sender.ProgressMaximum(), 1));
     PBprogress->setValue(0);
     Animate->Start();

@@ -17,8 +17,6 @@ class TFrmTraffic : public TTranslatedDialog
 public:
     TFrmTraffic(TTrafficSender& sender, const TLumsLanguageComp* language = nullptr, QWidget* parent = nullptr);
 
-    // A caption that replaces the window's own (and its translation) when it is shown.
-
 public slots:
     // Cancel, Escape: the transfer ends and the window closes with Cancel.
     void reject() override;
@@ -30,6 +28,7 @@ private:
     void SenderFinished(bool allSent);
 
     TTrafficSender& m_sender;
+    bool m_started = false; // the transfer starts at the first show only
 
     QProgressBar* PBprogress = nullptr;
     TCopyAnimation* Animate = nullptr;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -19,6 +20,7 @@
 #include "app/dialogprompts.h"
 #include "app/dmViewer.h"
 #include "app/main.h"
+#include "app/trafficdlg.h"
 #include "app/testpage.h"
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"
@@ -191,6 +193,31 @@ TEST_F(TrafficWindow, GivesUpAfterFourUnansweredSends)
     EXPECT_EQ(sent.size(), 4);
     EXPECT_TRUE(sent.filter("20120100:0001").size() == 4);
     EXPECT_EQ(prompts.texts(), QStringList{"Instrument not Responding"});
+}
+
+// The window shown again (restored after the program was minimised) goes on with the transfer: a
+// line already sent and answered is not sent again, and the progress stays.
+TEST(TrafficWindowShownAgain, GoesOnWhereItWas)
+{
+    ScriptedPrompts prompts;
+    QStringList sent;
+    TTrafficSender sender(prompts, [&](const QString& line) { sent << line; }, 0);
+    sender.Load({"20120100:0001", "20120101:0002"}, {"a", "b"});
+    TFrmTraffic window(sender);
+    auto step = [&] {
+        for (int tick = 0; tick < 3; ++tick)
+            sender.Tick();
+    };
+    window.show();
+    step();
+    sender.OnLine("81120100:0001");
+    ASSERT_EQ(sender.Progress(), 1);
+    window.hide();
+    window.show();
+    step();
+    EXPECT_EQ(sent, QStringList({"20120100:0001", "20120101:0002"}));
+    EXPECT_EQ(sender.Progress(), 1);
+    EXPECT_EQ(window.findChild<QProgressBar*>("PBprogress")->value(), 1);
 }
 
 TEST(DebugWindow, ShowsTheDataStoreTraceWithDashD)
