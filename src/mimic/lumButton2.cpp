@@ -10,6 +10,11 @@ TLumLCDButtons::TLumLCDButtons(TLumMimic& owner) : QObject(&owner), m_owner(owne
     m_clock.start();
     tmrButton.setInterval(int(kLongPressMs));
     connect(&tmrButton, &QTimer::timeout, this, &TLumLCDButtons::tmrButtonTimer);
+    // A re-render at a size that shows no keys drops the held key: its press is over.
+    connect(&owner, &TLumMimic::Rendered, this, [this] {
+        if (CurrentKey() < 0)
+            EndLostPress();
+    });
     owner.installEventFilter(this);
 }
 
@@ -117,10 +122,19 @@ void TLumLCDButtons::Deliver(const QList<TKeyEvent>& events)
     }
 }
 
+void TLumLCDButtons::EndLostPress()
+{
+    if (!tmrButton.isActive())
+        return;
+    tmrButton.stop();
+    m_longPressMarked = false;
+    m_owner.unsetCursor();
+}
+
 void TLumLCDButtons::tmrButtonTimer()
 {
     if (CurrentKey() < 0) {
-        tmrButton.stop();
+        EndLostPress();
         return;
     }
     m_longPressMarked = true;

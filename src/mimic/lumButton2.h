@@ -44,6 +44,8 @@ private:
     void MouseDown(QPoint point);
     void MouseUp();
     void AbandonPress();
+    // The key map let go of the held key: the timer, the mark and the cursor follow.
+    void EndLostPress();
     void Deliver(const QList<TKeyEvent>& events);
     void tmrButtonTimer();
 

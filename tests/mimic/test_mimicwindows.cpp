@@ -209,4 +209,20 @@ TEST_F(MimicWindowTest, KeyHeldWhenAModalBoxOpensIsLetGoWithoutBeingSent)
     EXPECT_LT(Presses()[0].second, kLongPressMs);
 }
 
+TEST_F(MimicWindowTest, KeyDroppedByARenderWithoutKeysLeavesNoLongPressCursor)
+{
+    // A window too small to show the keys drops the held key: the drag cursor goes with it.
+    mimic.Keys().ButtonTimer().setInterval(20);
+    QTest::mousePress(&mimic, Qt::LeftButton, {}, KeyCentre(6));
+    ASSERT_TRUE(WaitUntil([&] { return mimic.Keys().LongPressMarked(); }, 2000));
+    mimic.resize(2, 1);
+    EXPECT_EQ(mimic.Keys().CurrentKey(), -1);
+    EXPECT_FALSE(mimic.Keys().ButtonTimer().isActive());
+    EXPECT_FALSE(mimic.Keys().LongPressMarked());
+    EXPECT_EQ(mimic.cursor().shape(), Qt::ArrowCursor);
+    mimic.resize(1000, 430);
+    QTest::mouseRelease(&mimic, Qt::LeftButton, {}, KeyCentre(6));
+    EXPECT_TRUE(presses.isEmpty()) << "the dropped press is not sent";
+}
+
 } // namespace
