@@ -54,13 +54,23 @@ int32_t TDevice::ReplySignedValue() const
 
 // --- requests ------------------------------------------------------------------------------------
 
+QString TDevice::Transact(const QString& line)
+{
+    if (m_menuReads > 0 && m_menuReadUnanswered)
+        return {};
+    QString reply = m_exchange(line);
+    if (reply.isEmpty() && m_menuReads > 0)
+        m_menuReadUnanswered = true;
+    return reply;
+}
+
 bool TDevice::Exchange(const QString& line)
 {
     if (!m_exchange) {
         m_lastFailed = true;
         return false;
     }
-    m_lastReply = m_exchange(line);
+    m_lastReply = Transact(line);
     const qsizetype colon = m_lastReply.indexOf(u':');
     m_replyText = colon < 0 ? QString() : TrimBlanksAndControls(m_lastReply.mid(colon + 1, kReplyTextLimit));
     // The reply's first byte carries the error flag (0x40).

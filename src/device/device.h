@@ -130,7 +130,9 @@ public:
     // Menu reads into the settings tree.
     std::unique_ptr<TMenuItemData> CreateMenuItem(const QString& name, const QString& registerText,
                                                   const std::optional<QString>& typeText, const QString& instance);
-    void FillChildren(TMenuNode* node, bool readEntire);
+    // A menu read stops at the first request that gets no reply at all (the link closed or the
+    // instrument fell silent): each would only wait out its time-outs. False when it stopped so.
+    bool FillChildren(TMenuNode* node, bool readEntire);
     bool BuildMenuRoot(TMenuTree& tree, int registerNumber, bool readEntire, const QString& caption);
     // The option texts of the current register (types 7 and 17); nothing for other types.
     std::optional<QStringList> OptionTexts();
@@ -201,9 +203,29 @@ private:
         QString m_instance;
     };
 
+    // Counts the menu reads under way (they nest); the outermost one starts with a live link.
+    class MenuReadScope
+    {
+    public:
+        explicit MenuReadScope(TDevice& device) : m_device(device)
+        {
+            if (m_device.m_menuReads++ == 0)
+                m_device.m_menuReadUnanswered = false;
+        }
+        ~MenuReadScope() { --m_device.m_menuReads; }
+        MenuReadScope(const MenuReadScope&) = delete;
+        MenuReadScope& operator=(const MenuReadScope&) = delete;
+        bool Complete() const { return !m_device.m_menuReadUnanswered; }
+
+    private:
+        TDevice& m_device;
+    };
+
     // Sends one request on the current register; true when it was answered without an error.
     bool Request(int command, const QString& data = QString());
     bool Exchange(const QString& line);
+    // The reply line to `line`; empty when none came, or when a menu read has already gone unanswered.
+    QString Transact(const QString& line);
     void CachedRead(int command, TMenuCacheItem::KnownBit bit);
     TMenuCacheItem& CacheFor(const QString& registerText);
     QStringList ReadOptionRange(TMenuCacheItem& entry, int type);
@@ -221,6 +243,8 @@ private:
     QString m_replyText;
     bool m_lastFailed = true; // no reply yet
     bool m_fullAccess = false;
+    int m_menuReads = 0;
+    bool m_menuReadUnanswered = false;
     std::map<QString, TMenuCacheItem> m_cache;
 
     QString m_serialNumber;

@@ -79,8 +79,8 @@ QString TDevice::ReadPrintFormatBlanks(int registerNumber)
     // that the trimmed reply text has lost.
     if (!m_exchange)
         return {};
-    const QString reply = m_exchange(m_addressPrefix + QString::asprintf("%02X%04X:", DeviceCommand::ReadRaw,
-                                                                         registerNumber));
+    const QString reply = Transact(m_addressPrefix + QString::asprintf("%02X%04X:", DeviceCommand::ReadRaw,
+                                                                       registerNumber));
     if (reply.size() < 2 || (HexToInt(reply.left(2)) & 0x40) != 0)
         return {};
     const qsizetype colon = reply.indexOf(u':');
@@ -128,10 +128,11 @@ void TDevice::AddChild(TMenuNode* node, const QString& group, bool readEntire)
     tree->AddNode(node, text, std::move(item));
 }
 
-void TDevice::FillChildren(TMenuNode* node, bool readEntire)
+bool TDevice::FillChildren(TMenuNode* node, bool readEntire)
 {
     if (!node || !node->Data())
-        return;
+        return true;
+    MenuReadScope read(*this);
     CursorGuard cursor(*this);
     m_register = node->Data()->Register;
     m_instance = node->Data()->Instance;
@@ -139,11 +140,12 @@ void TDevice::FillChildren(TMenuNode* node, bool readEntire)
     ReadChildList();
     if (m_lastFailed) {
         node->Tree()->AddPlaceholder(node); // lets the user expand the node again later
-        return;
+        return read.Complete();
     }
     const QString children = m_replyText;
-    for (qsizetype pos = 0; pos < children.size(); pos += kGroupLength)
+    for (qsizetype pos = 0; pos < children.size() && read.Complete(); pos += kGroupLength)
         AddChild(node, children.mid(pos, kGroupLength), readEntire);
+    return read.Complete();
 }
 
 bool TDevice::BuildMenuRoot(TMenuTree& tree, int registerNumber, bool readEntire, const QString& caption)
@@ -152,8 +154,7 @@ bool TDevice::BuildMenuRoot(TMenuTree& tree, int registerNumber, bool readEntire
     const QString registerText = QString::asprintf("%04X", registerNumber & 0xFFFF);
     TMenuNode* root = tree.AddNode(nullptr, caption,
                                    CreateMenuItem(caption, registerText, QStringLiteral("08"), QStringLiteral("0000")));
-    FillChildren(root, readEntire);
-    return true;
+    return FillChildren(root, readEntire);
 }
 
 QStringList TDevice::ReadOptionRange(TMenuCacheItem& entry, int type)

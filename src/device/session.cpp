@@ -261,7 +261,12 @@ bool TInstrumentSession::StartSession()
     BusyCursor busy;
     m_device.TouchSession();
     m_device.SetFullAccess(choice.level == alFull);
-    m_device.BuildMenuRoot(m_tree, choice.startRegister, m_readEntireMenu, choice.caption);
+    // A menu cut short by a lost link or a silent instrument (the user was told) opens no session:
+    // a tree that silently lacks items would be edited and saved as if it were the instrument's.
+    if (!m_device.BuildMenuRoot(m_tree, choice.startRegister, m_readEntireMenu, choice.caption)) {
+        m_tree.Clear();
+        return false;
+    }
     if (choice.level == alFull)
         m_device.ReadCalibrationInfo();
     else
@@ -274,7 +279,7 @@ bool TInstrumentSession::StartSession()
 }
 
 // The "Read Instrument Settings" dialog over the setup menus and the instrument's operator menus,
-// which are read into the tree first. False on Cancel.
+// which are read into the tree first. False on Cancel, and when the instrument does not answer.
 bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
 {
     const QString safeCaption = Caption("SafeMenu", "Safe Setup Menu");
@@ -282,7 +287,8 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
     const QString operatorCaption = Caption("OperMenu", "Operator Menu");
 
     m_device.TouchSession();
-    m_device.BuildMenuRoot(m_tree, SessionRegister::OperatorMenus, false, operatorCaption);
+    if (!m_device.BuildMenuRoot(m_tree, SessionRegister::OperatorMenus, false, operatorCaption))
+        return false; // nobody answers: there is nothing to choose from
     QStringList menus{safeCaption, fullCaption};
     QList<int> operatorRegisters;
     if (const TMenuNode* root = m_tree.Root()) {

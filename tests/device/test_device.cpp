@@ -231,6 +231,7 @@ void ScriptMenu(ScriptedInstrument& instrument)
     instrument.Menu("2000", "EMPTY", "");
     instrument.On("15", "3000", "0000", "0800BROKEN");
     instrument.OnError("14", "3000", "0000", "1000");
+    instrument.OnError("15", "1009", "0000", "1000"); // a header refused: the item is left out
     instrument.Item("100A", "06", "HEADER1", "01", "WEIGHBRIDGE NUMBER ONE", "WEIGHBRIDGE NUMBER ONE");
 }
 

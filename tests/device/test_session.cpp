@@ -366,6 +366,71 @@ TEST_F(SessionOnSim, DefaultsAndFactorySettingsNeedTheirLevelThenSave)
 
 namespace {
 
+// ---------------------------------------------------------------- the link failing under a session start
+
+// The instrument goes away (its port closes) or falls silent a number of requests into the full
+// menu read that follows the accepted passcode.
+enum class Outage { Killed, Silent };
+
+struct OutageCase
+{
+    const char* name;
+    Outage outage;
+    int requestsIntoTheRead;
+    const char* told; // the start of the one message the user sees
+};
+
+class SessionStartOutage : public SessionOnSim, public testing::WithParamInterface<OutageCase>
+{
+};
+
+// No session opens on a menu cut short, and the read stops at the first request nobody answers
+// rather than waiting out every remaining one.
+TEST_P(SessionStartOutage, OpensNoSessionAndStopsAtOnce)
+{
+    const OutageCase& c = GetParam();
+    Connect();
+    prompts.readSettings = {TReadSettingsChoice{1, true}};
+    prompts.passcodes = {QString("1234")};
+    int requests = -1;
+    QObject::connect(&engine, &TLinkEngine::LineSent, &engine, [&](const QString& line) {
+        if (requests < 0 && line.contains("20120019:4D2"))
+            requests = 0;
+        if (requests < 0 || requests++ != c.requestsIntoTheRead)
+            return;
+        if (c.outage == Outage::Killed) {
+            sim->peer.CloseMaster();
+        } else {
+            SimFaults silent;
+            silent.silent = true;
+            sim->Restart(SimOnPty::Fast(silent));
+        }
+    });
+    QSignalSpy view(&session, &TInstrumentSession::SessionView);
+    const qint64 started = engine.TickCount();
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_LE(engine.TickCount() - started, 3 * kTimeout); // one request's time-out and resend at most
+    EXPECT_EQ(view.count(), 0);
+    EXPECT_FALSE(session.SessionActive());
+    EXPECT_TRUE(tree.IsEmpty()); // no half menu left to edit or save
+    const QStringList told = prompts.texts().mid(2); // after "Read Instrument Settings" and the passcode
+    ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+    EXPECT_TRUE(told[0].startsWith(c.told)) << told[0].toStdString();
+}
+
+const OutageCase kOutages[] = {
+    {"KilledEarly", Outage::Killed, 3, "The connection to the instrument"},
+    {"KilledLate", Outage::Killed, 40, "The connection to the instrument"},
+    {"SilentEarly", Outage::Silent, 3, "Instrument not responding"},
+    {"SilentLate", Outage::Silent, 40, "Instrument not responding"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SessionStartOutage, testing::ValuesIn(kOutages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
 // The window stays live while a session start reads the menu: a second start, or a lock, given
 // meanwhile is refused with a word and leaves the first start's tree and level alone.
 TEST_F(SessionOnSim, CommandGivenDuringASessionStartIsRefused)
