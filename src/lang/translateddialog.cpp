@@ -17,6 +17,10 @@ void TTranslatedDialog::showEvent(QShowEvent* event)
         m_language->Translate(this);
     if (!m_caption.isEmpty())
         setWindowTitle(m_caption);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred when it first comes up; shown again (restored, reopened) it stays where the user put it.
+    if (!m_placed) {
+        m_placed = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A modal window that takes the texts of the current language each time it is shown, and comes
-// up centred on the screen. A caption set by the caller replaces the window's own.
+// up centred on the screen the first time. A caption set by the caller replaces the window's own.
 
 #include <QDialog>
 #include <QString>
@@ -24,4 +24,5 @@ protected:
 
 private:
     QString m_caption;
+    bool m_placed = false;
 };
