@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -355,6 +356,28 @@ TEST_F(MainWindowOnSim, ArrowKeysScrollTheLogChartOnlyOnTheLogPage)
     EXPECT_EQ(scroll.at(1), (QList<QVariant>{1, 0}));
     EXPECT_EQ(scroll.at(2), (QList<QVariant>{0, 1}));
     EXPECT_EQ(scroll.at(3), (QList<QVariant>{0, -1}));
+}
+
+// The window closed while a session start reads the menu: the link closes, the read stops at
+// once, and no session opens on the closed window.
+TEST_F(MainWindowOnSim, ClosingDuringASessionStartEndsItsWaits)
+{
+    Connect();
+    int lines = 0;
+    QObject::connect(&Link(), &TLinkEngine::LineSent, window.get(), [&] {
+        if (++lines == 30)
+            QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    });
+    QSignalSpy view(&window->Session(), &TInstrumentSession::SessionView);
+    prompts.readSettings.push_back(TReadSettingsChoice{1, true});
+    prompts.passcodes.push_back(QString("1234"));
+    const qint64 started = Link().TickCount();
+    Action("tbStartSession")->trigger();
+    EXPECT_LT(Link().TickCount() - started, 30); // no time-out was waited out
+    EXPECT_FALSE(Link().IsConnected());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(Action("tbEndSession")->isEnabled());
+    EXPECT_FALSE(Pages()->isTabVisible(Pages()->indexOf(Page("TSSettings"))));
 }
 
 } // namespace
