@@ -56,11 +56,11 @@ int32_t TDevice::ReplySignedValue() const
 
 QString TDevice::Transact(const QString& line)
 {
-    if (m_menuReads > 0 && m_menuReadUnanswered)
+    if (m_readRuns > 0 && m_readRunUnanswered)
         return {};
     QString reply = m_exchange(line);
-    if (reply.isEmpty() && m_menuReads > 0)
-        m_menuReadUnanswered = true;
+    if (reply.isEmpty() && m_readRuns > 0)
+        m_readRunUnanswered = true;
     return reply;
 }
 
@@ -210,8 +210,9 @@ bool TDevice::ReadRawAt(int registerNumber)
     return Request(DeviceCommand::ReadRaw);
 }
 
-void TDevice::ReadIdentity()
+bool TDevice::ReadIdentity()
 {
+    ReadRunScope run(*this);
     m_serialNumber.clear();
     m_instrumentName.clear();
     m_softwareVersion.clear();
@@ -230,6 +231,7 @@ void TDevice::ReadIdentity()
         m_register00E1Text = m_replyText;
     if (ReadRawAt(DeviceRegister::TokenVersion))
         m_tokenVersion = m_replyText;
+    return run.Complete();
 }
 
 void TDevice::ClearCalibrationInfo()

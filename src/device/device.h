@@ -145,8 +145,9 @@ public:
     bool FullAccess() const { return m_fullAccess; }
     void SetFullAccess(bool full) { m_fullAccess = full; }
 
-    // Identity snapshot.
-    void ReadIdentity();
+    // Identity snapshot. False when the instrument did not answer (the reads stop at the first
+    // unanswered one); an instrument that refuses registers has answered.
+    bool ReadIdentity();
     const QString& SerialNumber() const { return m_serialNumber; }
     const QString& InstrumentName() const { return m_instrumentName; }
     const QString& SoftwareVersion() const { return m_softwareVersion; }
@@ -203,19 +204,20 @@ private:
         QString m_instance;
     };
 
-    // Counts the menu reads under way (they nest); the outermost one starts with a live link.
-    class MenuReadScope
+    // A run of reads (a menu, the identity) stops at the first request that gets no reply at all:
+    // the rest would only wait out their time-outs. Runs nest; the outermost starts afresh.
+    class ReadRunScope
     {
     public:
-        explicit MenuReadScope(TDevice& device) : m_device(device)
+        explicit ReadRunScope(TDevice& device) : m_device(device)
         {
-            if (m_device.m_menuReads++ == 0)
-                m_device.m_menuReadUnanswered = false;
+            if (m_device.m_readRuns++ == 0)
+                m_device.m_readRunUnanswered = false;
         }
-        ~MenuReadScope() { --m_device.m_menuReads; }
-        MenuReadScope(const MenuReadScope&) = delete;
-        MenuReadScope& operator=(const MenuReadScope&) = delete;
-        bool Complete() const { return !m_device.m_menuReadUnanswered; }
+        ~ReadRunScope() { --m_device.m_readRuns; }
+        ReadRunScope(const ReadRunScope&) = delete;
+        ReadRunScope& operator=(const ReadRunScope&) = delete;
+        bool Complete() const { return !m_device.m_readRunUnanswered; }
 
     private:
         TDevice& m_device;
@@ -224,7 +226,7 @@ private:
     // Sends one request on the current register; true when it was answered without an error.
     bool Request(int command, const QString& data = QString());
     bool Exchange(const QString& line);
-    // The reply line to `line`; empty when none came, or when a menu read has already gone unanswered.
+    // The reply line to `line`; empty when none came, or when the running read run has gone unanswered.
     QString Transact(const QString& line);
     void CachedRead(int command, TMenuCacheItem::KnownBit bit);
     TMenuCacheItem& CacheFor(const QString& registerText);
@@ -243,8 +245,8 @@ private:
     QString m_replyText;
     bool m_lastFailed = true; // no reply yet
     bool m_fullAccess = false;
-    int m_menuReads = 0;
-    bool m_menuReadUnanswered = false;
+    int m_readRuns = 0;
+    bool m_readRunUnanswered = false;
     std::map<QString, TMenuCacheItem> m_cache;
 
     QString m_serialNumber;

@@ -132,7 +132,7 @@ bool TDevice::FillChildren(TMenuNode* node, bool readEntire)
 {
     if (!node || !node->Data())
         return true;
-    MenuReadScope read(*this);
+    ReadRunScope read(*this);
     CursorGuard cursor(*this);
     m_register = node->Data()->Register;
     m_instance = node->Data()->Instance;

@@ -108,10 +108,12 @@ int TInstrumentSession::LevelRegister(int level)
 
 bool TInstrumentSession::CheckInstrument()
 {
-    m_device.ReadIdentity();
+    const bool answered = m_device.ReadIdentity();
     emit IdentityRead();
     if (m_device.CommsType() == QLatin1String("00"))
         return true;
+    if (!answered)
+        return false; // the user was told the instrument does not respond; its kind is not known
     m_prompts.Message(TPromptKind::Error, kUnknownInstrument);
     return false;
 }

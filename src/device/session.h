@@ -72,7 +72,8 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
     // ---- operations
-    // Identifies the instrument; false (after telling the user) when it is not one we serve.
+    // Identifies the instrument; false (after telling the user) when it is not one we serve or does
+    // not answer.
     bool CheckInstrument();
     // Opens passcode level `level` (TAccessLevel), asking for the passcode until it is accepted or
     // the user cancels. False on Cancel, and when the instrument does not answer.

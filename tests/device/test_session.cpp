@@ -261,6 +261,20 @@ TEST_F(SessionOnSim, UnknownInstrumentIsRefused)
     EXPECT_TRUE(Executes().isEmpty());
 }
 
+// A silent instrument is not called unknown, and its identity is not asked register by register
+// with each one's time-outs.
+TEST_F(SessionOnSim, SilentInstrumentStartsNoSessionAfterOneUnansweredRead)
+{
+    SimFaults silent;
+    silent.silent = true;
+    Connect(silent);
+    const qint64 started = engine.TickCount();
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_LE(engine.TickCount() - started, 3 * kTimeout);
+    EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
+    EXPECT_EQ(sim->Requests().size(), 2); // the serial number, asked twice
+}
+
 TEST_F(SessionOnSim, KeepAliveWhileOpenThenEndSessionLocksAndForgets)
 {
     Connect();
