@@ -303,7 +303,8 @@ TEST_F(LinkOnPty, IdleFastOpticalLinkGetsTheKeepAliveAfter120Ticks)
     ASSERT_TRUE(WaitUntil([&] { return peer.CountText("00110005") == 1; }, 10000));
     EXPECT_GE(engine.TickCount() - start, TLinkEngine::kKeepAliveIdleTicks);
     EXPECT_TRUE(peer.received.startsWith("00110005;")); // plain, as it stands
-    EXPECT_EQ(engine.Transport().IdleTicks, 0);
+    // The keep-alive restarted the idle count (ticks may have passed since it went out).
+    EXPECT_LT(engine.Transport().IdleTicks, TLinkEngine::kKeepAliveIdleTicks);
     EXPECT_TRUE(sent.isEmpty()) << "the keep-alive is no traffic for the displays";
 }
 
