@@ -4,7 +4,7 @@
 function(n7_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
@@ -20,24 +20,4 @@ function(n7_test name)
     WORKING_DIRECTORY ${N7_BIN_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;N7_BIN_DIR=${N7_BIN_DIR}"
     DISCOVERY_TIMEOUT 30)
-endfunction()
-
-# Adds each listed subdirectory that has a CMakeLists.txt, so folders can land one at a time.
-function(n7_add_existing_subdirs)
-  foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
-    endif()
-  endforeach()
-endfunction()
-
-# n7_existing(<var> files...): the listed files that exist, so a folder builds while its files land one by one.
-function(n7_existing var)
-  set(found "")
-  foreach(f ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${f})
-      list(APPEND found ${f})
-    endif()
-  endforeach()
-  set(${var} ${found} PARENT_SCOPE)
 endfunction()
