@@ -63,9 +63,9 @@ FrameFigures MeasureFrames(const QString& dir, QSize window)
         mimic.Lcd().SetSegmentsFromHex(texts[i % 2]);
         mimic.DrawLCD();
     });
-    std::printf("frame %4d x %4d window, panel %4d x %3d, LCD %4d x %3d: %.4f ms\n", window.width(),
-                window.height(), mimic.PanelRect().width(), mimic.PanelRect().height(), figures.lcd.width(),
-                figures.lcd.height(), figures.frameMs);
+    std::printf("frame %4d x %4d window, panel %4d x %3d, LCD %4d x %3d: %.4f ms\n", window.width(), window.height(),
+                mimic.PanelRect().width(), mimic.PanelRect().height(), figures.lcd.width(), figures.lcd.height(),
+                figures.frameMs);
     return figures;
 }
 
@@ -90,8 +90,8 @@ double MeasurePlainCopy(QSize window, const QRect& lcd)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(lcd.topLeft(), area);
     });
-    std::printf("plain copy of the %d x %d LCD area: memcpy %.4f ms, QPainter::drawImage %.4f ms\n",
-                lcd.width(), lcd.height(), copyMs, painterMs);
+    std::printf("plain copy of the %d x %d LCD area: memcpy %.4f ms, QPainter::drawImage %.4f ms\n", lcd.width(),
+                lcd.height(), copyMs, painterMs);
     return copyMs;
 }
 

@@ -4,7 +4,8 @@
 //
 // Usage: bench_link [reads]   (default 200)
 // Prints the figures of each speed and, as its last line:
-//   RESULT ratio_9600=<time per exchange / wire time at 9600> extra_ms_115200=<time per exchange - wire time at 115200, ms>
+//   RESULT ratio_9600=<time per exchange / wire time at 9600> extra_ms_115200=<time per exchange - wire time at 115200,
+//   ms>
 
 #include <cstdio>
 

@@ -165,7 +165,8 @@ int main(int argc, char** argv)
     link.Disconnect();
     sim.terminate();
     sim.waitForFinished(kStartTimeoutMs);
-    const double ratio = (first.seconds + second.seconds) / (first.traffic.WireSeconds() + second.traffic.WireSeconds());
+    const double ratio =
+        (first.seconds + second.seconds) / (first.traffic.WireSeconds() + second.traffic.WireSeconds());
     std::printf("RESULT items=%d ratio=%.3f second_read_cached_requests=%d\n", first.items, ratio,
                 second.traffic.Cached());
     return 0;

@@ -61,23 +61,28 @@ void AddOptions(QCommandLineParser& parser)
         "Serve it with one of --link, --tcp or --stdio. See sim/README.md for its registers and passcodes."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("link"), QStringLiteral("Create a pseudo-terminal, print its device path on the first line "
-                                                "and keep a symbolic link to it at <path>."), QStringLiteral("path")},
+        {QStringLiteral("link"),
+         QStringLiteral("Create a pseudo-terminal, print its device path on the first line "
+                        "and keep a symbolic link to it at <path>."),
+         QStringLiteral("path")},
         {QStringLiteral("tcp"), QStringLiteral("Serve TCP on 127.0.0.1:<port> (0 picks a free port; printed)."),
          QStringLiteral("port")},
         {QStringLiteral("stdio"), QStringLiteral("Use standard input and output as the wire.")},
         {QStringLiteral("baud"), QStringLiteral("Baud of the port at start (default 9600)."), QStringLiteral("n"),
          QStringLiteral("9600")},
         {QStringLiteral("no-wire-delay"), QStringLiteral("Do not emulate the wire's speed.")},
-        {QStringLiteral("udp"), QStringLiteral("Answer the device finder on <addr:port>, loopback only "
-                                               "(default 127.0.0.1:2244); \"off\" to not answer."),
+        {QStringLiteral("udp"),
+         QStringLiteral("Answer the device finder on <addr:port>, loopback only "
+                        "(default 127.0.0.1:2244); \"off\" to not answer."),
          QStringLiteral("addr:port")},
         {QStringLiteral("seed"), QStringLiteral("Seed of every random choice (default 1)."), QStringLiteral("n"),
          QStringLiteral("1")},
         {QStringLiteral("records"), QStringLiteral("Records in the data store (default 200)."), QStringLiteral("n"),
          QStringLiteral("200")},
-        {QStringLiteral("state"), QStringLiteral("Keep settings, passcodes, calibration, products and the data store "
-                                                 "in <file> across runs."), QStringLiteral("file")},
+        {QStringLiteral("state"),
+         QStringLiteral("Keep settings, passcodes, calibration, products and the data store "
+                        "in <file> across runs."),
+         QStringLiteral("file")},
         {QStringLiteral("layout"), QStringLiteral("LCD of the model: 107 or 110 (default 107)."),
          QStringLiteral("107|110")},
         {QStringLiteral("demo"), QStringLiteral("Put loads on the platform and take them off in a repeating cycle.")},
@@ -92,8 +97,9 @@ void AddOptions(QCommandLineParser& parser)
          QStringLiteral("p")},
         {QStringLiteral("wrong-register-rate"), QStringLiteral("Fault: this share of replies names another register."),
          QStringLiteral("p")},
-        {QStringLiteral("error-register"), QStringLiteral("Fault: refuse register REG with the error BITS (both "
-                                                          "hexadecimal, e.g. 0009:4000); may be repeated."),
+        {QStringLiteral("error-register"),
+         QStringLiteral("Fault: refuse register REG with the error BITS (both "
+                        "hexadecimal, e.g. 0009:4000); may be repeated."),
          QStringLiteral("REG:BITS")},
         {QStringLiteral("close-after"), QStringLiteral("Fault: close the port and end after N requests."),
          QStringLiteral("n")},
@@ -150,8 +156,8 @@ bool ParseErrorRegisters(const QStringList& values, SimFaults& faults, QString& 
 
 bool ParseOptions(const QCommandLineParser& parser, Options& o, QString& error)
 {
-    const int transports = int(parser.isSet(QStringLiteral("link"))) + int(parser.isSet(QStringLiteral("tcp")))
-                           + int(parser.isSet(QStringLiteral("stdio")));
+    const int transports = int(parser.isSet(QStringLiteral("link"))) + int(parser.isSet(QStringLiteral("tcp"))) +
+                           int(parser.isSet(QStringLiteral("stdio")));
     if (transports != 1) {
         error = QStringLiteral("choose exactly one of --link PATH, --tcp PORT and --stdio (see --help)");
         return false;
@@ -192,18 +198,18 @@ bool ParseOptions(const QCommandLineParser& parser, Options& o, QString& error)
     SimFaults& f = o.link.faults;
     f.silent = parser.isSet(QStringLiteral("silent"));
     o.link.wireDelay = !parser.isSet(QStringLiteral("no-wire-delay"));
-    const bool counts = ParseCount(parser, QStringLiteral("tcp"), 0, 65535, o.tcpPort, error)
-                        && ParseCount(parser, QStringLiteral("baud"), 300, 921600, o.link.baud, error)
-                        && ParseCount(parser, QStringLiteral("seed"), 0, 2147483647, seed, error)
-                        && ParseCount(parser, QStringLiteral("records"), 0, 1000000, o.records, error)
-                        && ParseCount(parser, QStringLiteral("delay-ms"), 0, 600000, f.delayMs, error)
-                        && ParseCount(parser, QStringLiteral("close-after"), 1, 2147483647, f.closeAfter, error);
+    const bool counts = ParseCount(parser, QStringLiteral("tcp"), 0, 65535, o.tcpPort, error) &&
+                        ParseCount(parser, QStringLiteral("baud"), 300, 921600, o.link.baud, error) &&
+                        ParseCount(parser, QStringLiteral("seed"), 0, 2147483647, seed, error) &&
+                        ParseCount(parser, QStringLiteral("records"), 0, 1000000, o.records, error) &&
+                        ParseCount(parser, QStringLiteral("delay-ms"), 0, 600000, f.delayMs, error) &&
+                        ParseCount(parser, QStringLiteral("close-after"), 1, 2147483647, f.closeAfter, error);
     o.link.seed = static_cast<quint32>(seed);
-    return counts && ParseRate(parser, QStringLiteral("drop-rate"), f.dropRate, error)
-           && ParseRate(parser, QStringLiteral("bad-crc-rate"), f.badCrcRate, error)
-           && ParseRate(parser, QStringLiteral("garbage-rate"), f.garbageRate, error)
-           && ParseRate(parser, QStringLiteral("wrong-register-rate"), f.wrongRegisterRate, error)
-           && ParseErrorRegisters(parser.values(QStringLiteral("error-register")), f, error);
+    return counts && ParseRate(parser, QStringLiteral("drop-rate"), f.dropRate, error) &&
+           ParseRate(parser, QStringLiteral("bad-crc-rate"), f.badCrcRate, error) &&
+           ParseRate(parser, QStringLiteral("garbage-rate"), f.garbageRate, error) &&
+           ParseRate(parser, QStringLiteral("wrong-register-rate"), f.wrongRegisterRate, error) &&
+           ParseErrorRegisters(parser.values(QStringLiteral("error-register")), f, error);
 }
 
 // SIGINT and SIGTERM end the event loop, so the symbolic link is removed and the state written.

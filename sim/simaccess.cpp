@@ -18,8 +18,8 @@ bool SimAccess::Handle(const Tcommsobj& request, Tcommsobj& reply)
         }
         if (request.Register == PasscodeRegister(level)) {
             // Menu descriptions of the passcode items belong to the menu module.
-            if (request.Command != SimCommand::Read && request.Command != SimCommand::ReadFormatted
-                && request.Command != SimCommand::Write)
+            if (request.Command != SimCommand::Read && request.Command != SimCommand::ReadFormatted &&
+                request.Command != SimCommand::Write)
                 return false;
             HandlePasscodeSetting(level, request, reply);
             return true;
@@ -75,7 +75,7 @@ void SimAccess::HandlePasscodeSetting(int level, const Tcommsobj& request, Tcomm
         m_instrument.MarkChanged();
     }
     reply.DataText = request.Command == SimCommand::ReadFormatted ? QString::number(m_passcodes.at(level))
-                                                                   : SimInstrument::Hex(m_passcodes.at(level));
+                                                                  : SimInstrument::Hex(m_passcodes.at(level));
 }
 
 void SimAccess::SetPasscode(int level, quint32 passcode)

@@ -18,7 +18,7 @@ public:
     explicit SimAccess(SimInstrument& instrument);
 
     static constexpr std::array<quint32, 3> kDefaultPasscodes{0, 1111, 1234}; // by level
-    static constexpr quint32 kMaxPasscode = 999999;                             // six typed digits
+    static constexpr quint32 kMaxPasscode = 999999;                           // six typed digits
 
     static int EntryRegister(int level) { return 0x001B - level; }
     static int PasscodeRegister(int level) { return 0x00D2 - level; }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kFullLevel = 2;
-constexpr int kWeightDigits = 4; // weights read like the menu's numbers: at least four digits
+constexpr int kWeightDigits = 4;           // weights read like the menu's numbers: at least four digits
 constexpr double kRecordSignalUnit = 1e-7; // the record keeps signals in 0.1 nV/V
 constexpr auto kRecordKey = "calibration";
 
@@ -176,9 +176,8 @@ void SimCalibration::FinishJob()
 quint32 SimCalibration::Evaluate(const Job& job, double average, SimChannelCalibration& calibration) const
 {
     const double capacity = static_cast<double>(Capacity());
-    const double fullScale = calibration.calWeight > 0
-                                 ? calibration.spanMvV * capacity / static_cast<double>(calibration.calWeight)
-                                 : 0;
+    const double fullScale =
+        calibration.calWeight > 0 ? calibration.spanMvV * capacity / static_cast<double>(calibration.calWeight) : 0;
     switch (job.kind) {
     case JobKind::Zero:
         if (std::abs(average) > kZeroLimitMvV || std::abs(average + fullScale) > kSignalLimitMvV)
@@ -207,8 +206,7 @@ quint32 SimCalibration::Evaluate(const Job& job, double average, SimChannelCalib
     return Done;
 }
 
-bool SimCalibration::TooCloseToOthers(const SimChannelCalibration& calibration, int point,
-                                      SimMicroWeight weight) const
+bool SimCalibration::TooCloseToOthers(const SimChannelCalibration& calibration, int point, SimMicroWeight weight) const
 {
     const SimMicroWeight spacing = Capacity() * kPointSpacingPercent / 100;
     std::vector<SimMicroWeight> others{0, calibration.calWeight};
@@ -326,8 +324,8 @@ void SimCalibration::DirectZero(const Tcommsobj& request, Tcommsobj& reply)
         return Answer(reply, AlreadyInProgress);
     SimChannelCalibration calibration = LoadCell().Calibration();
     const double zero = *value / 10000.0;
-    const double fullScale = calibration.calWeight > 0 ? calibration.spanMvV * static_cast<double>(Capacity())
-                                                             / static_cast<double>(calibration.calWeight)
+    const double fullScale = calibration.calWeight > 0 ? calibration.spanMvV * static_cast<double>(Capacity()) /
+                                                             static_cast<double>(calibration.calWeight)
                                                        : 0;
     m_code = std::abs(zero + fullScale) > kSignalLimitMvV ? SignalOutsideLimits : Done;
     if (m_code == Done) {
@@ -393,9 +391,9 @@ void SimCalibration::ReadPoint(const Tcommsobj& request, Tcommsobj& reply)
         return;
     const auto& lin = LoadCell().Calibration().points.at(*point);
     const SimMicroWeight capacity = Capacity();
-    const qint64 percent = lin && capacity > 0 ? std::llround(100.0 * static_cast<double>(lin->weight)
-                                                               / static_cast<double>(capacity))
-                                               : 0;
+    const qint64 percent = lin && capacity > 0
+                               ? std::llround(100.0 * static_cast<double>(lin->weight) / static_cast<double>(capacity))
+                               : 0;
     reply.DataText = SimInstrument::Hex(static_cast<quint32>(percent));
 }
 
@@ -435,11 +433,12 @@ void SimCalibration::WriteRecord(const Tcommsobj& request, Tcommsobj& reply)
 QString SimCalibration::Record() const
 {
     const SimChannelCalibration& calibration = LoadCell().Calibration();
-    QString record = u'Z' + SignedHex(RecordSignal(calibration.zeroMvV)) + u'S'
-                     + SignedHex(RecordSignal(calibration.spanMvV)) + u'W' + SignedHex(calibration.calWeight);
+    QString record = u'Z' + SignedHex(RecordSignal(calibration.zeroMvV)) + u'S' +
+                     SignedHex(RecordSignal(calibration.spanMvV)) + u'W' + SignedHex(calibration.calWeight);
     for (int i = 0; i < static_cast<int>(calibration.points.size()); ++i) {
         if (const auto& point = calibration.points.at(i))
-            record += u'P' + QString::number(i) + SignedHex(point->weight) + u'L' + SignedHex(RecordSignal(point->signal));
+            record +=
+                u'P' + QString::number(i) + SignedHex(point->weight) + u'L' + SignedHex(RecordSignal(point->signal));
     }
     return record + u'K' + CrcText(record);
 }
@@ -459,8 +458,8 @@ bool SimCalibration::RestoreRecord(const QString& record)
     auto points = kPoint.globalMatch(match.captured(4));
     while (points.hasNext()) {
         const QRegularExpressionMatch p = points.next();
-        calibration.points.at(p.captured(1).toInt())
-            = SimLinPoint{ParseSignedHex(p.captured(2)), ParseSignedHex(p.captured(3)) * kRecordSignalUnit};
+        calibration.points.at(p.captured(1).toInt()) =
+            SimLinPoint{ParseSignedHex(p.captured(2)), ParseSignedHex(p.captured(3)) * kRecordSignalUnit};
     }
     if (calibration.calWeight <= 0)
         return false;

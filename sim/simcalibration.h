@@ -50,12 +50,12 @@ public:
     static constexpr qint64 kSpanJobMs = 3000;
     static constexpr qint64 kPointJobMs = 3000;
     static constexpr qint64 kClearJobMs = 500;
-    static constexpr double kStableMvV = 0.0001;       // largest signal change during a stable job
-    static constexpr double kZeroLimitMvV = 2.0;       // a zero beyond this is outside limits
-    static constexpr double kSignalLimitMvV = 3.0;     // zero plus full scale must stay within this
-    static constexpr double kMinFullScaleMvV = 0.1;    // smaller full-scale signals resolve too coarsely
-    static constexpr int kDirectLimit = 30000;         // direct values: -3.0000 to 3.0000 mV/V
-    static constexpr int kPointSpacingPercent = 2;     // points closer than this to another are refused
+    static constexpr double kStableMvV = 0.0001;    // largest signal change during a stable job
+    static constexpr double kZeroLimitMvV = 2.0;    // a zero beyond this is outside limits
+    static constexpr double kSignalLimitMvV = 3.0;  // zero plus full scale must stay within this
+    static constexpr double kMinFullScaleMvV = 0.1; // smaller full-scale signals resolve too coarsely
+    static constexpr int kDirectLimit = 30000;      // direct values: -3.0000 to 3.0000 mV/V
+    static constexpr int kPointSpacingPercent = 2;  // points closer than this to another are refused
 
     explicit SimCalibration(SimInstrument& instrument);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "sim/siminstrument.h"
 
 namespace {
@@ -15,7 +14,7 @@ struct FieldRange
 };
 
 constexpr FieldRange kRanges[] = {
-    {SimClock::kSecond, 0, 59}, {SimClock::kDay, 1, 31},    {SimClock::kMonth, 1, 12},
+    {SimClock::kSecond, 0, 59},    {SimClock::kDay, 1, 31},  {SimClock::kMonth, 1, 12},
     {SimClock::kYear, 2000, 2099}, {SimClock::kHour, 0, 23}, {SimClock::kMinute, 0, 59},
 };
 
@@ -58,12 +57,18 @@ QString SimClock::Text() const
 int SimClock::Field(const QDateTime& t, int reg)
 {
     switch (reg) {
-    case kSecond: return t.time().second();
-    case kDay: return t.date().day();
-    case kMonth: return t.date().month();
-    case kYear: return t.date().year();
-    case kHour: return t.time().hour();
-    default: return t.time().minute();
+    case kSecond:
+        return t.time().second();
+    case kDay:
+        return t.date().day();
+    case kMonth:
+        return t.date().month();
+    case kYear:
+        return t.date().year();
+    case kHour:
+        return t.time().hour();
+    default:
+        return t.time().minute();
     }
 }
 
@@ -81,7 +86,7 @@ bool SimClock::Handle(const Tcommsobj& request, Tcommsobj& reply)
     }
     if (read)
         reply.DataText = request.Command == SimCommand::Read ? SimInstrument::Hex(Field(Now(), request.Register))
-                                                              : QString::number(Field(Now(), request.Register));
+                                                             : QString::number(Field(Now(), request.Register));
     else if (request.Command == SimCommand::Write)
         Write(request.Register, request, reply);
     else
@@ -93,8 +98,8 @@ void SimClock::Write(int reg, const Tcommsobj& request, Tcommsobj& reply)
 {
     if (!m_instrument.RequireLevel(0, reply))
         return;
-    const FieldRange* range = std::find_if(std::begin(kRanges), std::end(kRanges),
-                                           [reg](const FieldRange& r) { return r.reg == reg; });
+    const FieldRange* range =
+        std::find_if(std::begin(kRanges), std::end(kRanges), [reg](const FieldRange& r) { return r.reg == reg; });
     const std::optional<quint32> v = SimInstrument::HexDataInRange(request, reply, range->min, range->max);
     if (!v)
         return;
@@ -103,11 +108,21 @@ void SimClock::Write(int reg, const Tcommsobj& request, Tcommsobj& reply)
     QDate date = now.date();
     QTime time = now.time();
     switch (reg) {
-    case kSecond: time = QTime(time.hour(), time.minute(), value); break;
-    case kMinute: time = QTime(time.hour(), value, 0); break;
-    case kHour: time = QTime(value, time.minute(), time.second()); break;
-    case kYear: date = ClampedDate(value, date.month(), date.day()); break;
-    case kMonth: date = ClampedDate(date.year(), value, date.day()); break;
+    case kSecond:
+        time = QTime(time.hour(), time.minute(), value);
+        break;
+    case kMinute:
+        time = QTime(time.hour(), value, 0);
+        break;
+    case kHour:
+        time = QTime(value, time.minute(), time.second());
+        break;
+    case kYear:
+        date = ClampedDate(value, date.month(), date.day());
+        break;
+    case kMonth:
+        date = ClampedDate(date.year(), value, date.day());
+        break;
     case kDay:
         if (value > date.daysInMonth())
             return SimInstrument::SetError(reply, SimError::OverRange);

@@ -65,8 +65,8 @@ QString SimDataStore::GeneratedRecord(qint64 index) const
     // Most weighings are gross only; about a third carry a container tare.
     const int tare = (h >> 32) % 3 == 0 ? 10 + static_cast<int>((h >> 40) % 190) : 0;
     const int operatorId = 1 + static_cast<int>((h >> 56) % 20);
-    return RecordLine(static_cast<quint32>(m_first + index), date, time, QString::number(gross),
-                      QString::number(tare), QStringLiteral("kg"), operatorId);
+    return RecordLine(static_cast<quint32>(m_first + index), date, time, QString::number(gross), QString::number(tare),
+                      QStringLiteral("kg"), operatorId);
 }
 
 QString SimDataStore::RecordText(qint64 index) const

@@ -13,13 +13,26 @@ bool SimIdentity::Handle(const Tcommsobj& request, Tcommsobj& reply)
 {
     QString value;
     switch (request.Register) {
-    case kCommsType: value = QStringLiteral("00"); break;
-    case kModelName: value = ModelName(); break;
-    case kSoftwareVersion: value = m_version; break;
-    case kSerialNumber: value = SimInstrument::Hex(m_serial); break;
-    case kTokenVersion: value = m_tokenVersion; break;
-    case kRegion: value = m_region; break;
-    default: return false;
+    case kCommsType:
+        value = QStringLiteral("00");
+        break;
+    case kModelName:
+        value = ModelName();
+        break;
+    case kSoftwareVersion:
+        value = m_version;
+        break;
+    case kSerialNumber:
+        value = SimInstrument::Hex(m_serial);
+        break;
+    case kTokenVersion:
+        value = m_tokenVersion;
+        break;
+    case kRegion:
+        value = m_region;
+        break;
+    default:
+        return false;
     }
     if (request.Command == SimCommand::Read || request.Command == SimCommand::ReadFormatted) {
         reply.DataText = request.Register == kSerialNumber && request.Command == SimCommand::ReadFormatted

@@ -15,8 +15,7 @@
 #include "sim/simmenu.h"
 #include "sim/simsession.h"
 
-SimInstrument::SimInstrument(quint32 seed, int dataStoreRecords)
-    : m_random(seed), m_dataStoreRecords(dataStoreRecords)
+SimInstrument::SimInstrument(quint32 seed, int dataStoreRecords) : m_random(seed), m_dataStoreRecords(dataStoreRecords)
 {
     // Order matters only where two modules share a register: the first that answers wins.
     Add<SimIdentity>();

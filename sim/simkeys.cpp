@@ -67,9 +67,15 @@ void SimKeys::Restart()
 void SimKeys::Press(int code, bool longPress)
 {
     switch (m_mode) {
-    case Mode::Weighing: PressInWeighing(code, longPress); break;
-    case Mode::Entry: PressInEntry(code); break;
-    case Mode::Menu: PressInMenu(code); break;
+    case Mode::Weighing:
+        PressInWeighing(code, longPress);
+        break;
+    case Mode::Entry:
+        PressInEntry(code);
+        break;
+    case Mode::Menu:
+        PressInMenu(code);
+        break;
     }
 }
 
@@ -82,9 +88,15 @@ void SimKeys::SetMode(Mode mode)
 {
     m_mode = mode;
     switch (mode) {
-    case Mode::Weighing: m_instrument.SetDisplayText(QString()); break;
-    case Mode::Entry: m_instrument.SetDisplayText(m_entry); break;
-    case Mode::Menu: m_instrument.SetDisplayText(MenuNames().at(m_menuIndex)); break;
+    case Mode::Weighing:
+        m_instrument.SetDisplayText(QString());
+        break;
+    case Mode::Entry:
+        m_instrument.SetDisplayText(m_entry);
+        break;
+    case Mode::Menu:
+        m_instrument.SetDisplayText(MenuNames().at(m_menuIndex));
+        break;
     }
 }
 
@@ -96,7 +108,9 @@ void SimKeys::PressInWeighing(int code, bool longPress)
             Show(QStringLiteral("Error"));
     };
     switch (code) {
-    case Zero: weighing(cell && cell->ZeroKey()); break;
+    case Zero:
+        weighing(cell && cell->ZeroKey());
+        break;
     case Tare:
         if (longPress && cell)
             cell->ClearTare();
@@ -127,8 +141,13 @@ void SimKeys::PressInWeighing(int code, bool longPress)
             Show(QStringLiteral("HoLd"));
         }
         break;
-    case Up: case Down: case Escape: case Enter: case Clear: break; // nothing to step, leave or take
-    default: // a digit or the point starts an entry
+    case Up:
+    case Down:
+    case Escape:
+    case Enter:
+    case Clear:
+        break; // nothing to step, leave or take
+    default:   // a digit or the point starts an entry
         m_entry.clear();
         SetMode(Mode::Entry);
         PressInEntry(code);
@@ -170,9 +189,16 @@ void SimKeys::PressInMenu(int code)
 {
     const int count = static_cast<int>(MenuNames().size());
     switch (code) {
-    case Up: m_menuIndex = (m_menuIndex + count - 1) % count; break;
-    case Down: m_menuIndex = (m_menuIndex + 1) % count; break;
-    case Escape: case Setup: SetMode(Mode::Weighing); return;
+    case Up:
+        m_menuIndex = (m_menuIndex + count - 1) % count;
+        break;
+    case Down:
+        m_menuIndex = (m_menuIndex + 1) % count;
+        break;
+    case Escape:
+    case Setup:
+        SetMode(Mode::Weighing);
+        return;
     case Enter:
         if (MenuNames().at(m_menuIndex) == kEnd) {
             SetMode(Mode::Weighing);
@@ -180,7 +206,8 @@ void SimKeys::PressInMenu(int code)
         }
         Show(QStringLiteral("--PC--")); // the panel's setup is done from the computer here
         break;
-    default: break;
+    default:
+        break;
     }
     SetMode(Mode::Menu);
 }

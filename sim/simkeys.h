@@ -21,8 +21,18 @@ public:
     static constexpr int kKeyRegister = 0x0008;
     static constexpr quint32 kLongPress = 0x80;
     enum Code : int {
-        Zero = 11, Tare = 12, GrossNet = 13, Print = 14, Function = 15, Setup = 16,
-        Point = 17, Clear = 18, Up = 19, Down = 20, Escape = 21, Enter = 22,
+        Zero = 11,
+        Tare = 12,
+        GrossNet = 13,
+        Print = 14,
+        Function = 15,
+        Setup = 16,
+        Point = 17,
+        Clear = 18,
+        Up = 19,
+        Down = 20,
+        Escape = 21,
+        Enter = 22,
     };
     static constexpr qint64 kMessageMs = 1500;
 

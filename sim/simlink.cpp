@@ -13,18 +13,24 @@ constexpr qint64 kNsPerMs = 1'000'000;
 bool IsSupportedBaud(quint32 baud)
 {
     switch (baud) {
-    case 1200: case 2400: case 4800: case 9600: case 19200: case 38400: case 57600: case 115200: return true;
-    default: return false;
+    case 1200:
+    case 2400:
+    case 4800:
+    case 9600:
+    case 19200:
+    case 38400:
+    case 57600:
+    case 115200:
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
 SimLink::SimLink(SimInstrument& instrument, const SimLinkOptions& options)
-    : m_instrument(instrument),
-      m_options(options),
-      m_baud(options.baud),
-      m_faultRandom(options.seed ^ 0x9E3779B9u),
+    : m_instrument(instrument), m_options(options), m_baud(options.baud), m_faultRandom(options.seed ^ 0x9E3779B9u),
       m_assembler([this](const QString& text) { OnMessage(text, m_lastWasFramed, m_currentNs); })
 {
 }
@@ -98,8 +104,8 @@ bool SimLink::TryRawCommand(qint64 atNs)
     const QString text = match.captured(1) + (match.captured(2).isEmpty() ? QStringLiteral(":") : match.captured(2));
     Tcommsobj request;
     request.Parse(text);
-    if (request.Command == SimCommand::Read && request.Register == kKeepAliveRegister && request.DataText.isEmpty()
-        && match.captured(2).isEmpty()) {
+    if (request.Command == SimCommand::Read && request.Register == kKeepAliveRegister && request.DataText.isEmpty() &&
+        match.captured(2).isEmpty()) {
         ++m_requests; // the idle keep-alive only keeps the link in use
         return true;
     }
@@ -115,8 +121,8 @@ void SimLink::OnMessage(const QString& text, bool framed, qint64 atNs)
     if (parsed && HandlePortCommand(request, framed, atNs))
         return;
 
-    const auto refused = parsed ? m_options.faults.errorRegisters.find(request.Register)
-                                : m_options.faults.errorRegisters.end();
+    const auto refused =
+        parsed ? m_options.faults.errorRegisters.find(request.Register) : m_options.faults.errorRegisters.end();
     if (refused != m_options.faults.errorRegisters.end()) {
         Tcommsobj reply = request;
         SimInstrument::SetError(reply, refused->second);

@@ -24,14 +24,14 @@ class SimInstrument;
 
 struct SimFaults
 {
-    bool silent = false;           // receive everything, answer nothing
-    double dropRate = 0;           // a reply is lost
-    int delayMs = 0;               // every reply waits this long before its first byte
-    double badCrcRate = 0;         // a framed reply carries a wrong CRC
-    double garbageRate = 0;        // random printable characters and LF instead of the reply
-    double wrongRegisterRate = 0;  // the reply names another register
+    bool silent = false;                   // receive everything, answer nothing
+    double dropRate = 0;                   // a reply is lost
+    int delayMs = 0;                       // every reply waits this long before its first byte
+    double badCrcRate = 0;                 // a framed reply carries a wrong CRC
+    double garbageRate = 0;                // random printable characters and LF instead of the reply
+    double wrongRegisterRate = 0;          // the reply names another register
     std::map<int, quint32> errorRegisters; // register -> error bits it is always refused with
-    int closeAfter = 0;            // the port closes after this many requests (0: never)
+    int closeAfter = 0;                    // the port closes after this many requests (0: never)
 };
 
 struct SimLinkOptions

@@ -33,8 +33,7 @@ qint64 Pow10(int exponent)
 
 } // namespace
 
-SimLoadCell::SimLoadCell(SimInstrument& instrument)
-    : SimModule(instrument), m_calibration(FactoryCalibration())
+SimLoadCell::SimLoadCell(SimInstrument& instrument) : SimModule(instrument), m_calibration(FactoryCalibration())
 {
     // Drawn from the instrument's seeded generator, so a seed gives the same noise every run.
     m_seed = instrument.Random().generate64();
@@ -291,8 +290,8 @@ bool SimLoadCell::ZeroKey()
     if (w.motion || w.netMode || w.overload)
         return false;
     const double offset = m_zeroOffset + GrossUnitsAt(now) / static_cast<double>(Pow10(m_setup.decimals));
-    const double range = static_cast<double>(m_setup.capacity) / static_cast<double>(Pow10(m_setup.decimals))
-                         * kZeroRangePercent / 100.0;
+    const double range = static_cast<double>(m_setup.capacity) / static_cast<double>(Pow10(m_setup.decimals)) *
+                         kZeroRangePercent / 100.0;
     if (std::abs(offset) > range)
         return false;
     m_zeroOffset = offset;

@@ -34,31 +34,31 @@ struct SimLinPoint
 // The calibration of the weighing channel, as the calibration registers set it.
 struct SimChannelCalibration
 {
-    double zeroMvV = 0;            // signal of the empty platform
-    double spanMvV = 0;            // signal above zero for the calibration weight
-    SimMicroWeight calWeight = 0;  // the calibration weight
+    double zeroMvV = 0;           // signal of the empty platform
+    double spanMvV = 0;           // signal above zero for the calibration weight
+    SimMicroWeight calWeight = 0; // the calibration weight
     std::array<std::optional<SimLinPoint>, 10> points;
 };
 
 // Display format of the weight: settings of the menu, pushed here by the menu module.
 struct SimWeighingSetup
 {
-    int decimals = 1;         // 0..6
-    int increment = 1;        // display step in units of the last digit (1, 2, 5, 10, ...)
-    qint64 capacity = 30000;  // full scale in units of the last digit
+    int decimals = 1;                     // 0..6
+    int increment = 1;                    // display step in units of the last digit (1, 2, 5, 10, ...)
+    qint64 capacity = 30000;              // full scale in units of the last digit
     QString units = QStringLiteral("kg"); // two characters
 };
 
 // What the instrument makes of the signal at one moment, in units of the last displayed digit.
 struct SimWeighing
 {
-    qint32 gross = 0;      // rounded to the display step
+    qint32 gross = 0; // rounded to the display step
     qint32 tare = 0;
     qint32 net = 0;
-    qint32 shown = 0;      // net in net mode, gross otherwise
-    bool netMode = false;  // a tare is in use and the display shows net
-    bool motion = false;   // the weight moved more than one step in the last half second
-    bool zero = false;     // the display shows zero
+    qint32 shown = 0;          // net in net mode, gross otherwise
+    bool netMode = false;      // a tare is in use and the display shows net
+    bool motion = false;       // the weight moved more than one step in the last half second
+    bool zero = false;         // the display shows zero
     bool centreOfZero = false; // gross within a quarter step of the zero point
     bool overload = false;
     bool underload = false;
@@ -72,11 +72,11 @@ public:
     static constexpr double kRatedOutputMvV = 2.0;
     static constexpr SimMicroWeight kRatedLoad = 5000 * kSimMicroPerUnit;
     static constexpr double kDeadLoadMvV = 0.35;
-    static constexpr double kBowMvV = 0.0004;       // deviation from a straight line at half rated load
-    static constexpr double kNoiseMvV = 0.000012;   // peak noise
-    static constexpr double kAdcLimitMvV = 3.2;     // the amplifier saturates here
+    static constexpr double kBowMvV = 0.0004;        // deviation from a straight line at half rated load
+    static constexpr double kNoiseMvV = 0.000012;    // peak noise
+    static constexpr double kAdcLimitMvV = 3.2;      // the amplifier saturates here
     static constexpr double kCountsPerMvV = 1000000; // A/D counts
-    static constexpr int kZeroRangePercent = 2;     // zero key: within 2 % of capacity of the calibrated zero
+    static constexpr int kZeroRangePercent = 2;      // zero key: within 2 % of capacity of the calibrated zero
 
     explicit SimLoadCell(SimInstrument& instrument);
 
@@ -93,7 +93,7 @@ public:
     // Sampling: sample n is taken at n / 60 s of the instrument's clock.
     static qint64 SampleIndex(qint64 ms) { return ms * kSamplesPerSecond / 1000; }
     static qint64 SampleTimeMs(qint64 index) { return (index * 1000 + kSamplesPerSecond - 1) / kSamplesPerSecond; }
-    double SignalMvV(qint64 ms) const;      // with noise, as sampled; saturates at the amplifier's limit
+    double SignalMvV(qint64 ms) const;            // with noise, as sampled; saturates at the amplifier's limit
     qint32 SignalTenThousandths(qint64 ms) const; // mV/V x 10000, as register 0x0023 gives it
     qint32 Counts(qint64 ms) const;
 
@@ -108,9 +108,9 @@ public:
     QString FormatDisplayUnits(qint64 value) const;
 
     // Front panel functions; each refuses (false) while the weight moves or out of its range.
-    bool ZeroKey();         // gross mode only, within the zero range
-    bool TareKey();         // tares a positive gross weight; a gross of zero or less clears the tare
-    bool GrossNetKey();     // toggles gross and net while a tare is held
+    bool ZeroKey();     // gross mode only, within the zero range
+    bool TareKey();     // tares a positive gross weight; a gross of zero or less clears the tare
+    bool GrossNetKey(); // toggles gross and net while a tare is held
     void ClearTare();
 
     // The display format (menu settings) and the calibration.
@@ -150,7 +150,7 @@ private:
     SimMicroWeight m_loadTo = 0;
     qint64 m_loadAtMs = 0;
     bool m_demoCycle = false;
-    double m_zeroOffset = 0;     // set by the zero key, in weight units from the calibrated zero
+    double m_zeroOffset = 0; // set by the zero key, in weight units from the calibrated zero
     SimMicroWeight m_tare = 0;
     bool m_netMode = false;
 };

@@ -68,8 +68,8 @@ bool SimLogging::Handle(const Tcommsobj& request, Tcommsobj& reply)
     if (!value)
         return false;
     const qint64 now = m_instrument.NowMs();
-    const bool weight = request.Register == kShownWeightRegister || request.Register == kGrossRegister
-                        || request.Register == kTareRegister;
+    const bool weight = request.Register == kShownWeightRegister || request.Register == kGrossRegister ||
+                        request.Register == kTareRegister;
     if (request.Command == SimCommand::Read) {
         reply.DataText = SimInstrument::Hex(value->read(*this, now), weight ? 8 : 4);
     } else if (request.Command == SimCommand::ReadFormatted && request.Register == kShownWeightRegister) {

@@ -74,8 +74,7 @@ bool SimMenu::Handle(const Tcommsobj& request, Tcommsobj& reply)
     const SimMenuItem* item = Item(static_cast<quint16>(reg));
     if (!item)
         return false;
-    const bool valueCommand = request.Command == SimCommand::Read ||
-                              request.Command == SimCommand::ReadFormatted ||
+    const bool valueCommand = request.Command == SimCommand::Read || request.Command == SimCommand::ReadFormatted ||
                               request.Command == SimCommand::Write;
     if (item->external && valueCommand)
         return false; // its value is kept by another part of the instrument
@@ -300,8 +299,7 @@ quint32 SimMenu::CheckNumber(const SimMenuItem& item, quint32 raw)
     if (item.IsOptions())
         return raw < item.minimum || raw > item.maximum ? SimError::IllegalValue : 0;
     // Signed items compare the 32-bit pattern as a signed number, unsigned ones as it stands.
-    const qint64 value =
-        item.IsSigned() ? static_cast<qint64>(static_cast<qint32>(raw)) : static_cast<qint64>(raw);
+    const qint64 value = item.IsSigned() ? static_cast<qint64>(static_cast<qint32>(raw)) : static_cast<qint64>(raw);
     if (value < item.minimum)
         return SimError::UnderRange;
     if (value > item.maximum)

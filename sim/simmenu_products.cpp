@@ -98,9 +98,8 @@ void SimMenu::HandleStringTest(const Tcommsobj& request, Tcommsobj& reply)
     if (request.Command != SimCommand::Write)
         return SimInstrument::SetError(reply, SimError::IllegalOperation);
     const auto field = [this](int group, int code) { return FieldText(group, code); };
-    reply.DataText = SimTicket::IsPreview(request.DataText)
-                         ? SimTicket::PreviewAnswer(request.DataText, field)
-                         : SimTicket::Print(request.DataText, field);
+    reply.DataText = SimTicket::IsPreview(request.DataText) ? SimTicket::PreviewAnswer(request.DataText, field)
+                                                            : SimTicket::Print(request.DataText, field);
 }
 
 QString SimMenu::WeightField(qint64 value) const
@@ -159,8 +158,7 @@ QString SimMenu::FieldText(int group, int code) const
             return identity ? QString::number(identity->SerialNumber()) : QString();
         }
         case 0xD0:
-            return TextSetting(SimMenuReg::TicketPrefix) +
-                   QStringLiteral("%1").arg(ticket, 6, 10, QLatin1Char('0'));
+            return TextSetting(SimMenuReg::TicketPrefix) + QStringLiteral("%1").arg(ticket, 6, 10, QLatin1Char('0'));
         case 0xD1:
         case 0xD2:
         case 0xD3:
@@ -197,8 +195,7 @@ QString SimMenu::FieldText(int group, int code) const
         }
     }
     if (group >= 0xB3 && group <= 0xB6 && code >= 0xD7 && code <= 0xD9) {
-        const quint16 reg =
-            static_cast<quint16>(SimMenuReg::SetpointBase + 0x10 * (group - 0xB2) + (code - 0xD7));
+        const quint16 reg = static_cast<quint16>(SimMenuReg::SetpointBase + 0x10 * (group - 0xB2) + (code - 0xD7));
         return Formatted(*Item(reg), Setting(reg));
     }
     return QStringLiteral("?");

@@ -80,8 +80,7 @@ void SimMenu::RescaleWeights(int fromDecimals, int toDecimals)
         }
         for (const SimProduct& listed : m_products.List()) {
             SimProduct* product = m_products.Find(listed.instance);
-            product->values[item.reg] =
-                Rescaled(item, product->values.value(item.reg), fromDecimals, toDecimals);
+            product->values[item.reg] = Rescaled(item, product->values.value(item.reg), fromDecimals, toDecimals);
         }
     }
 }
@@ -135,8 +134,7 @@ void SimMenu::LoadState(const QJsonObject& state)
             continue;
         }
         const qint64 raw = value.toInteger(-1);
-        if (value.isDouble() && raw >= 0 && raw <= 0xFFFFFFFFLL &&
-            CheckNumber(item, static_cast<quint32>(raw)) == 0)
+        if (value.isDouble() && raw >= 0 && raw <= 0xFFFFFFFFLL && CheckNumber(item, static_cast<quint32>(raw)) == 0)
             m_numbers[item.reg] = static_cast<quint32>(raw);
     }
     m_products.Load(menu.value(kProductsKey).toObject(), [this](quint16 reg, quint32 raw) {

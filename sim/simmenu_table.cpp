@@ -53,8 +53,8 @@ SimMenuItem Menu(quint16 reg, const char* name, QList<quint16> children)
     return item;
 }
 
-SimMenuItem Number(quint16 reg, int type, const QString& name, quint8 permission, qint64 minimum,
-                   qint64 maximum, qint64 defaultValue, int decimals = 0)
+SimMenuItem Number(quint16 reg, int type, const QString& name, quint8 permission, qint64 minimum, qint64 maximum,
+                   qint64 defaultValue, int decimals = 0)
 {
     SimMenuItem item = Item(reg, type, name, permission);
     item.minimum = minimum;
@@ -104,17 +104,16 @@ void AddSetpoints(std::vector<SimMenuItem>& table)
     for (int n = 1; n <= 4; ++n) {
         const auto shown = [n](const SimMenu& menu) { return SetpointShown(menu, n); };
         const QString sp = QStringLiteral("SP%1").arg(n);
-        table.push_back(Choice(SetpointReg(n, 0), Options, sp + ".TYP", Safe | Alone,
-                               {"OFF", "OVER", "UNDER", "ZERO", "MOTION"}, 1)
-                            .When(shown));
-        table.push_back(Number(SetpointReg(n, 1), Weight, sp + ".VAL", Safe | Alone, -999999, 999999,
-                               1000 * n, kSimDisplayDecimals)
+        table.push_back(
+            Choice(SetpointReg(n, 0), Options, sp + ".TYP", Safe | Alone, {"OFF", "OVER", "UNDER", "ZERO", "MOTION"}, 1)
+                .When(shown));
+        table.push_back(
+            Number(SetpointReg(n, 1), Weight, sp + ".VAL", Safe | Alone, -999999, 999999, 1000 * n, kSimDisplayDecimals)
+                .When(shown));
+        table.push_back(Number(SetpointReg(n, 2), Unsigned, sp + ".HYS", Safe | Alone, 0, 9999, 10, kSimDisplayDecimals)
                             .When(shown));
         table.push_back(
-            Number(SetpointReg(n, 2), Unsigned, sp + ".HYS", Safe | Alone, 0, 9999, 10, kSimDisplayDecimals)
-                .When(shown));
-        table.push_back(Choice(SetpointReg(n, 3), Switch, sp + ".OUT", Full | Alone, {"N.OPEN", "N.CLOSE"}, 0)
-                            .When(shown));
+            Choice(SetpointReg(n, 3), Switch, sp + ".OUT", Full | Alone, {"N.OPEN", "N.CLOSE"}, 0).When(shown));
     }
 }
 
@@ -134,56 +133,52 @@ bool ProductsInUse(const SimMenu& menu)
 std::vector<SimMenuItem> BuildTable()
 {
     std::vector<SimMenuItem> t;
-    t.push_back(
-        Menu(R::SetupMenu, "SETUP", {0x1100, 0x1200, 0x1300, 0xA300, 0x1400, R::Products, 0x1500, 0x1600}));
+    t.push_back(Menu(R::SetupMenu, "SETUP", {0x1100, 0x1200, 0x1300, 0xA300, 0x1400, R::Products, 0x1500, 0x1600}));
 
     t.push_back(Menu(0x1100, "BUILD",
-                     {R::Decimals, R::Units, R::Capacity, R::Resolution, 0x1105, 0x1106, 0x1107, 0x1108,
-                      0x1109, 0x110A, 0x110B, 0x110C}));
+                     {R::Decimals, R::Units, R::Capacity, R::Resolution, 0x1105, 0x1106, 0x1107, 0x1108, 0x1109, 0x110A,
+                      0x110B, 0x110C}));
     t.push_back(Choice(R::Decimals, Options, "DP", Full, {"0", "0.0", "0.00", "0.000", "0.0000"}, 1));
     t.push_back(Choice(R::Units, Options, "UNITS", Full, {"kg", "g", "t", "lb", "oz", "none"}, 0));
     t.push_back(Number(R::Capacity, Unsigned, "CAP", Full | Alone, 1, 999999, 30000, kSimDisplayDecimals)
                     .Named([](const SimMenu& menu) { return menu.CapacityName(); }));
-    t.push_back(
-        Choice(R::Resolution, Options, "RES", Full | Alone, {"1", "2", "5", "10", "20", "50", "100"}, 0));
+    t.push_back(Choice(R::Resolution, Options, "RES", Full | Alone, {"1", "2", "5", "10", "20", "50", "100"}, 0));
     t.push_back(Choice(0x1105, Switch, "CABLE", Full | Alone, {"4-WIRE", "6-WIRE"}, 1));
-    t.push_back(Choice(0x1106, LongOptions, "FILTER", Safe | Alone,
-                       {"NONE", "0.1", "0.2", "0.5", "1.0", "2.0", "4.0"}, 3));
-    t.push_back(Choice(0x1107, LongOptions, "MOTION", Safe | Alone,
-                       {"OFF", "0.5-1.0", "1.0-1.0", "2.0-1.0", "5.0-1.0"}, 2));
+    t.push_back(
+        Choice(0x1106, LongOptions, "FILTER", Safe | Alone, {"NONE", "0.1", "0.2", "0.5", "1.0", "2.0", "4.0"}, 3));
+    t.push_back(
+        Choice(0x1107, LongOptions, "MOTION", Safe | Alone, {"OFF", "0.5-1.0", "1.0-1.0", "2.0-1.0", "5.0-1.0"}, 2));
     t.push_back(Number(0x1108, SmallNumber, "Z.LO", Full | Alone, -20, 0, -2)); // percent of capacity
     t.push_back(Number(0x1109, SmallNumber, "Z.HI", Full | Alone, 0, 20, 2));
     t.push_back(Choice(0x110A, Switch, "Z.TRACK", Safe | Alone, {"OFF", "ON"}, 1));
     t.push_back(Number(0x110B, Unsigned, "GRAV", Full | Alone, 97500, 98500, 97960, 4)); // m/s2
     t.push_back(Number(0x110C, Weight, "OFFSET", Full | Alone, -99999, 99999, 0, kSimDisplayDecimals));
 
-    t.push_back(Menu(0x1200, "OPTION",
-                     {R::UseProducts, 0x1202, 0x1203, R::Backlight, 0x1205, 0x1206, 0x1207, 0x1208}));
+    t.push_back(Menu(0x1200, "OPTION", {R::UseProducts, 0x1202, 0x1203, R::Backlight, 0x1205, 0x1206, 0x1207, 0x1208}));
     t.push_back(Choice(R::UseProducts, Switch, "USE.PROD", Safe, {"OFF", "ON"}, 1));
     t.push_back(Choice(0x1202, Options, "AUTO.OFF", Operator | Alone, {"NEVER", "1", "5", "10", "30"}, 0));
     t.push_back(Choice(0x1203, Options, "B.LIGHT", Operator | Alone, {"OFF", "ON", "AUTO"}, 1));
     // Index order of the display's backlight colours.
     t.push_back(Choice(R::Backlight, LongOptions, "B.COLOUR", Operator | Alone,
                        {"WHITE", "GREEN", "AMBER", "RED", "BLUE", "OFF"}, 0));
-    t.push_back(Choice(0x1205, LongOptions, "KEY.F1", Safe | Alone,
-                       {"NONE", "PRINT", "TOTAL", "HOLD", "PEAK", "COUNT"}, 1));
+    t.push_back(
+        Choice(0x1205, LongOptions, "KEY.F1", Safe | Alone, {"NONE", "PRINT", "TOTAL", "HOLD", "PEAK", "COUNT"}, 1));
     t.push_back(Choice(0x1206, Switch, "KEY.ZERO", Safe | Alone, {"OFF", "ON"}, 1));
     t.push_back(Choice(0x1207, Options, "DISP.RT", Safe | Alone, {"1", "2", "5", "10"}, 2));
     t.push_back(Choice(0x1208, Switch, "AUTO.TAR", Safe | Alone, {"OFF", "ON"}, 0));
 
     t.push_back(Menu(0x1300, "SERIAL", {0x1301, 0x1302, 0x1303, 0x1304, 0x1305, 0x1306}));
-    t.push_back(Choice(0x1301, Options, "SER.TYPE", Safe | Alone,
-                       {"NONE", "NETWORK", "AUTO.LO", "AUTO.HI", "PRINT"}, 4));
-    t.push_back(Choice(0x1302, Options, "BAUD", Safe | Alone,
-                       {"2400", "4800", "9600", "19200", "38400", "57600"}, 2));
+    t.push_back(
+        Choice(0x1301, Options, "SER.TYPE", Safe | Alone, {"NONE", "NETWORK", "AUTO.LO", "AUTO.HI", "PRINT"}, 4));
+    t.push_back(Choice(0x1302, Options, "BAUD", Safe | Alone, {"2400", "4800", "9600", "19200", "38400", "57600"}, 2));
     t.push_back(Choice(0x1303, Options, "BITS", Safe | Alone, {"N81", "N82", "E71", "O71", "E81", "O81"}, 0));
     t.push_back(Number(0x1304, SimItemType::Number, "ADDRESS", Safe | Alone, 1, 31, 1));
     t.push_back(Number(0x1305, Fixed, "PRN.DLY", Safe | Alone, 0, 99, 5, 1)); // seconds
     t.push_back(Choice(0x1306, Switch, "EOL", Safe | Alone, {"CR LF", "CR"}, 0));
 
     t.push_back(Menu(0xA300, "PRINT",
-                     {R::Header1, R::Header2, R::TicketPrefix, R::ButtonFormat, R::TotalFormat,
-                      R::TicketNumber, 0xA306, 0xA307, 0xA308}));
+                     {R::Header1, R::Header2, R::TicketPrefix, R::ButtonFormat, R::TotalFormat, R::TicketNumber, 0xA306,
+                      0xA307, 0xA308}));
     t.push_back(String(R::Header1, "HEADER1", Safe | Alone, 24, "N7 WEIGHING"));
     t.push_back(String(R::Header2, "HEADER2", Safe | Alone, 24, "WEIGHBRIDGE 1"));
     t.push_back(String(R::TicketPrefix, "ID.PRFX", Safe | Alone, 6, "TK-"));
@@ -193,8 +188,7 @@ std::vector<SimMenuItem> BuildTable()
     t.push_back(String(R::TotalFormat, "TOT.PRN", Safe | Alone, 90, R"(  \C8\C1TOTAL  \CA\C1COUNT  \CB\C1)"));
     t.push_back(Number(R::TicketNumber, Unsigned, "TKT.NUM", Safe | Alone, 0, 0xFFFFFFFFLL, 1));
     t.push_back(Choice(0xA306, Options, "COPIES", Safe | Alone, {"1", "2", "3"}, 1, 1));
-    t.push_back(
-        Number(0xA307, SimItemType::Number, "FEED", Safe | Alone, 0, 20, 3)); // blank lines after a ticket
+    t.push_back(Number(0xA307, SimItemType::Number, "FEED", Safe | Alone, 0, 20, 3)); // blank lines after a ticket
     t.push_back(Function(0xA308, Action, "PRN.TEST"));
 
     QList<quint16> setpointMenu{R::SetpointCount};
@@ -210,14 +204,11 @@ std::vector<SimMenuItem> BuildTable()
     // The product menus: instance 0 lists "ALL" (instance 1) and the products (instances 2 and up).
     t.push_back(Menu(R::Products, "PRODUCTS", {}).When(ProductsInUse));
     t.push_back(String(R::ProductName, "NAME", Safe, 12, "").ForEachProduct());
-    t.push_back(
-        Number(R::ProductTarget, Weight, "TARGET", Safe | Alone, -999999, 999999, 0, kSimDisplayDecimals)
-            .ForEachProduct());
-    t.push_back(
-        Number(R::ProductPresetTare, Unsigned, "PRE.TARE", Safe | Alone, 0, 999999, 0, kSimDisplayDecimals)
-            .ForEachProduct());
-    t.push_back(
-        Number(0xB016, Fixed, "UNIT.WT", Safe | Alone, 1, 99999, 1000, 3).ForEachProduct()); // piece weight
+    t.push_back(Number(R::ProductTarget, Weight, "TARGET", Safe | Alone, -999999, 999999, 0, kSimDisplayDecimals)
+                    .ForEachProduct());
+    t.push_back(Number(R::ProductPresetTare, Unsigned, "PRE.TARE", Safe | Alone, 0, 999999, 0, kSimDisplayDecimals)
+                    .ForEachProduct());
+    t.push_back(Number(0xB016, Fixed, "UNIT.WT", Safe | Alone, 1, 99999, 1000, 3).ForEachProduct()); // piece weight
     t.push_back(Function(R::ProductTotal, View, "TOTAL").ForEachProduct());
     t.push_back(Function(R::ProductClearTotal, Action, "CLR.TOT").ForEachProduct());
 

@@ -78,10 +78,10 @@ struct SimMenuItem
     int decimals = 0;   // numbers: decimals of the formatted value, or kSimDisplayDecimals
     qint64 defaultValue = 0;
     QString defaultText;
-    QStringList options;     // option texts, the first one for index `minimum`
-    QList<quint16> children; // menus: the items in menu order
-    bool perProduct = false; // one value per product (children of the product menus)
-    bool external = false;   // the value is kept by another part of the instrument (passcodes)
+    QStringList options;                          // option texts, the first one for index `minimum`
+    QList<quint16> children;                      // menus: the items in menu order
+    bool perProduct = false;                      // one value per product (children of the product menus)
+    bool external = false;                        // the value is kept by another part of the instrument (passcodes)
     std::function<bool(const SimMenu&)> shown;    // absent: always in its menu
     std::function<QString(const SimMenu&)> namer; // absent: `name`
 
@@ -91,8 +91,7 @@ struct SimMenuItem
     bool IsText() const { return type == SimItemType::Text; }
     bool IsOptions() const
     {
-        return type == SimItemType::Options || type == SimItemType::Switch ||
-               type == SimItemType::LongOptions;
+        return type == SimItemType::Options || type == SimItemType::Switch || type == SimItemType::LongOptions;
     }
     bool HasValue() const { return IsNumber() || IsText() || IsOptions(); }
     bool IsSigned() const { return IsNumber() && type != SimItemType::Unsigned; }

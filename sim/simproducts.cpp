@@ -88,8 +88,7 @@ quint32 SimProducts::CheckName(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return SimError::IllegalValue;
-    if (std::any_of(name.begin(), name.end(),
-                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0xFF; }))
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0xFF; }))
         return SimError::IllegalValue;
     if (name.size() > kNameCapacity)
         return SimError::OverRange;
@@ -196,8 +195,8 @@ void SimProducts::Load(const QJsonObject& state, const ValueCheck& accepts)
         const QJsonObject o = entry.toObject();
         const qint64 instance = o.value(QStringLiteral("instance")).toInteger(-1);
         const QString name = o.value(QStringLiteral("name")).toString();
-        const bool taken = std::any_of(loaded.begin(), loaded.end(),
-                                       [&](const SimProduct& p) { return p.instance == instance; });
+        const bool taken =
+            std::any_of(loaded.begin(), loaded.end(), [&](const SimProduct& p) { return p.instance == instance; });
         if (instance < kFirstProductInstance || instance > 0xFFFF || taken || CheckName(name) != 0 ||
             static_cast<int>(loaded.size()) >= kMaxProducts)
             continue;
@@ -209,8 +208,8 @@ void SimProducts::Load(const QJsonObject& state, const ValueCheck& accepts)
                 it.value() = static_cast<quint32>(v);
         }
         product.totalWeight = o.value(QStringLiteral("totalWeight")).toInteger(0);
-        product.totalCount = static_cast<quint32>(
-            qBound<qint64>(0, o.value(QStringLiteral("totalCount")).toInteger(0), 0xFFFFFFFFLL));
+        product.totalCount =
+            static_cast<quint32>(qBound<qint64>(0, o.value(QStringLiteral("totalCount")).toInteger(0), 0xFFFFFFFFLL));
         loaded.push_back(std::move(product));
     }
     if (loaded.empty())

@@ -25,8 +25,7 @@ QString SystemError(const char* what)
 SimPty::~SimPty()
 {
     // Remove the link only while it still points at this terminal (a later run may have taken it).
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink()
-        && QFile::symLinkTarget(m_linkPath) == m_devicePath)
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink() && QFile::symLinkTarget(m_linkPath) == m_devicePath)
         QFile::remove(m_linkPath);
     if (m_slave >= 0)
         ::close(m_slave);

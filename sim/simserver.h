@@ -49,8 +49,8 @@ private:
     SimLink m_link;
     QString m_statePath;
     QElapsedTimer m_clock;
-    QTimer m_wireTimer;  // the next byte's arrival or departure
-    QTimer m_tickTimer;  // the instrument's own clock and the state file
+    QTimer m_wireTimer; // the next byte's arrival or departure
+    QTimer m_tickTimer; // the instrument's own clock and the state file
     std::unique_ptr<SimPty> m_pty;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTcpServer m_tcpServer;

@@ -10,13 +10,18 @@ constexpr quint32 kSessionEnd = 0x01;
 bool SimSession::Handle(const Tcommsobj& request, Tcommsobj& reply)
 {
     switch (request.Register) {
-    case kSessionControl: HandleSessionControl(request, reply); return true;
+    case kSessionControl:
+        HandleSessionControl(request, reply);
+        return true;
     case kSave:
     case kRestart:
     case kDefaults:
     case kFactory:
-    case kMenuChanged: HandleCommand(request, reply); return true;
-    default: return false;
+    case kMenuChanged:
+        HandleCommand(request, reply);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -52,7 +57,9 @@ void SimSession::HandleCommand(const Tcommsobj& request, Tcommsobj& reply)
         if (!m_instrument.Save())
             SimInstrument::SetError(reply, SimError::SaveFailed);
         break;
-    case kRestart: m_instrument.Restart(); break;
+    case kRestart:
+        m_instrument.Restart();
+        break;
     case kDefaults:
         if (m_instrument.RequireLevel(1, reply))
             m_instrument.RestoreDefaults(false);

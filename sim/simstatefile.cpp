@@ -22,7 +22,7 @@ bool Read(const QString& path, QJsonObject& state, QString& error)
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         error = QStringLiteral("the state file %1 is not a simulator state (%2)")
                     .arg(path, parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                             : QStringLiteral("no JSON object"));
+                                                                            : QStringLiteral("no JSON object"));
         return false;
     }
     state = document.object();

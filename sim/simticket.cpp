@@ -28,8 +28,8 @@ bool IsHexDigit(QChar c)
 // The escape at `pos`, if one starts there.
 std::optional<int> EscapeAt(const QString& text, qsizetype pos)
 {
-    if (text.at(pos) != u'\\' || pos + 2 >= text.size() || !IsHexDigit(text.at(pos + 1))
-        || !IsHexDigit(text.at(pos + 2)))
+    if (text.at(pos) != u'\\' || pos + 2 >= text.size() || !IsHexDigit(text.at(pos + 1)) ||
+        !IsHexDigit(text.at(pos + 2)))
         return std::nullopt;
     return QStringView(text).mid(pos + 1, 2).toInt(nullptr, 16);
 }

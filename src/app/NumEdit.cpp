@@ -36,10 +36,13 @@ bool IsEnter(const QString& typed)
 QString TypedText(const QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Backspace: return QStringLiteral("\b");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("\r");
-    default: break;
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    default:
+        break;
     }
     const QString text = event->text();
     if (text.isEmpty() || IsEnter(text))
@@ -47,7 +50,10 @@ QString TypedText(const QKeyEvent* event)
     return text.at(0).category() == QChar::Other_Control ? QString() : text;
 }
 
-bool IsAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Printable as the instrument's Windows-1252 bytes 0x20..0x7E, 0x91, 0x92 and 0xA0..0xFF. Those
 // bytes stand for the same code points except 0x91 and 0x92, the single quotation marks; a
@@ -60,11 +66,16 @@ bool IsPrintableByte(char32_t c)
 bool CharPasses(TDataType type, char32_t c)
 {
     switch (type) {
-    case dtFloat: return IsAsciiDigit(c) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
-    case dtInteger: return IsAsciiDigit(c) || c == '-';
-    case dtString: return true;
-    case dtPrintable: return IsPrintableByte(c);
-    case dtFilename: return std::u32string_view(U"\"*/:<>?\\|").find(c) == std::u32string_view::npos;
+    case dtFloat:
+        return IsAsciiDigit(c) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+    case dtInteger:
+        return IsAsciiDigit(c) || c == '-';
+    case dtString:
+        return true;
+    case dtPrintable:
+        return IsPrintableByte(c);
+    case dtFilename:
+        return std::u32string_view(U"\"*/:<>?\\|").find(c) == std::u32string_view::npos;
     }
     return false;
 }
@@ -94,8 +105,7 @@ void SetWidgetTag(QWidget* widget, int tag)
     widget->setProperty("tag", tag);
 }
 
-TNumEdit::TNumEdit(QWidget* parent)
-    : QLineEdit(parent)
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, &TNumEdit::TextChanged);
     ShowColour();

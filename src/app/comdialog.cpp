@@ -205,4 +205,3 @@ void TFrmComDialog::BtnOkClick()
                 group->setVisible(true);
     m_prompts.Message(TPromptKind::Warning, missing);
 }
-

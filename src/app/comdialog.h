@@ -47,7 +47,6 @@ public:
     QString MissingChoice() const;
 
 protected:
-
 private:
     void RGPhysicalClick();
     void BtnOkClick();

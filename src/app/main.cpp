@@ -246,8 +246,8 @@ void TFrmMain::CreateActions()
     mnuOptions = NewAction("mnuOptions", "Options");
     connect(mnuOptions, &QAction::triggered, this, &TFrmMain::mnuOptionsClick);
     mnuAbout = NewAction("mnuAbout", "&About");
-    m_instrumentItems = {mnuSetDateTime,  mnuDefaultConfig, mnuFactoryDefaults, mnuStartSession, mnuEndSession,
-                         mnuReset,        mnuSafePasscode,  mnuFullPasscode,    mnuLock};
+    m_instrumentItems = {mnuSetDateTime, mnuDefaultConfig, mnuFactoryDefaults, mnuStartSession, mnuEndSession,
+                         mnuReset,       mnuSafePasscode,  mnuFullPasscode,    mnuLock};
 
     ToolButton1 = NewAction("ToolButton1", "&Open", "Load settings from file");
     ToolButton2 = NewAction("ToolButton2", "&Save", "Save Settings to File");
@@ -285,8 +285,8 @@ void TFrmMain::CreateMenus()
     addMenu("mnuFile", "&File", {mnuOpen, mnuSave, mnuConnect, mnuPrint, nullptr, mnuExit});
     addMenu("mnuEdit", "&Edit", {mnuSetupChart});
     addMenu("mnuInstrument", "&Instrument",
-            {mnuSetDateTime, mnuDefaultConfig, mnuFactoryDefaults, nullptr, mnuStartSession, mnuEndSession,
-             nullptr, mnuReset, nullptr, mnuSafePasscode, mnuFullPasscode, mnuLock});
+            {mnuSetDateTime, mnuDefaultConfig, mnuFactoryDefaults, nullptr, mnuStartSession, mnuEndSession, nullptr,
+             mnuReset, nullptr, mnuSafePasscode, mnuFullPasscode, mnuLock});
     addMenu("mnuHelp", "&Help", {mnuOptions, mnuAbout});
 }
 
@@ -296,9 +296,9 @@ void TFrmMain::CreateToolBar()
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (QAction* button : {ToolButton1, ToolButton2, static_cast<QAction*>(nullptr), ToolButton4,
-                            static_cast<QAction*>(nullptr), tbStartSession, tbEndSession,
-                            static_cast<QAction*>(nullptr), tbLang}) {
+    for (QAction* button :
+         {ToolButton1, ToolButton2, static_cast<QAction*>(nullptr), ToolButton4, static_cast<QAction*>(nullptr),
+          tbStartSession, tbEndSession, static_cast<QAction*>(nullptr), tbLang}) {
         if (button)
             ToolBar1->addAction(button);
         else

@@ -157,8 +157,8 @@ void TFrmMain::SessionView(bool open, bool full)
     m_testPage->SetSendEnabled(!open);
     tbEndSession->setEnabled(open);
     const bool commands = !open && m_link->IsConnected();
-    for (QAction* item : {mnuLock, mnuFullPasscode, mnuSafePasscode, mnuFactoryDefaults, mnuDefaultConfig, mnuReset,
-                          mnuSetDateTime})
+    for (QAction* item :
+         {mnuLock, mnuFullPasscode, mnuSafePasscode, mnuFactoryDefaults, mnuDefaultConfig, mnuReset, mnuSetDateTime})
         item->setEnabled(commands);
 }
 
@@ -173,9 +173,10 @@ void TFrmMain::LeaveSessionPages()
 void TFrmMain::RefreshInstrumentPanel()
 {
     const QString serial = m_device->SerialNumber();
-    m_statusInstrument->setText(serial.isEmpty() ? QString()
-                                                 : QString("SN: %1, %2 %3").arg(serial, m_device->InstrumentName(),
-                                                                                 m_device->SoftwareVersion()));
+    m_statusInstrument->setText(
+        serial.isEmpty()
+            ? QString()
+            : QString("SN: %1, %2 %3").arg(serial, m_device->InstrumentName(), m_device->SoftwareVersion()));
     m_statusInstrument->update();
 }
 
@@ -205,12 +206,15 @@ void TFrmMain::FormResize()
         // the pages' old height and grow the window without end.
         if (fillHeight < 0 && isVisible() && !m_growPending) {
             m_growPending = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_growPending = false;
-                const int missing = width() * kMimicHeight / kMimicWidth - PgCMain->currentWidget()->height();
-                if (missing > 0)
-                    resize(width(), height() + missing);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_growPending = false;
+                    const int missing = width() * kMimicHeight / kMimicWidth - PgCMain->currentWidget()->height();
+                    if (missing > 0)
+                        resize(width(), height() + missing);
+                },
+                Qt::QueuedConnection);
         }
     }
     auto* calDisp = findChild<QWidget*>("PnlCalDisp");

@@ -116,4 +116,3 @@ void TfrmOptions::WarnRange()
 {
     m_prompts.Message(TPromptKind::Warning, kRangeWarning);
 }
-

@@ -2,7 +2,6 @@
 // TfrmOptions: the options dialog for the installation-wide options: serial reply time-out,
 // fast optical link, and whether the user may hold instrument saves back.
 
-
 #include "lang/translateddialog.h"
 #include "link/prompts.h"
 
@@ -29,7 +28,6 @@ public:
     TOptionValues Values() const;
 
 protected:
-
 private:
     void btnOKClick();
     void WarnRange();

@@ -4,8 +4,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-TRadioGroup::TRadioGroup(const char* name, const QString& title, const QStringList& items, int columns,
-                         QWidget* parent)
+TRadioGroup::TRadioGroup(const char* name, const QString& title, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(title, parent), m_items(items), m_buttons(new QButtonGroup(this))
 {
     setObjectName(name);

@@ -12,12 +12,10 @@
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 
-TSessionDialog::TSessionDialog(const TLumsLanguageComp* language, QWidget* parent)
-    : TTranslatedDialog(language, parent)
+TSessionDialog::TSessionDialog(const TLumsLanguageComp* language, QWidget* parent) : TTranslatedDialog(language, parent)
 {
     new QVBoxLayout(this);
 }
-
 
 QPushButton* TSessionDialog::AddButtons(const char* okName, const QString& okText)
 {

@@ -27,7 +27,6 @@ public:
 protected:
     // "Ok"/"Set" and "Cancel" in a row at the bottom.
     QPushButton* AddButtons(const char* okName, const QString& okText);
-
 };
 
 class TFrmPasscode : public TSessionDialog

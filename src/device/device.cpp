@@ -186,14 +186,14 @@ void TDevice::ReadItemHeader()
 
 void TDevice::TouchSession()
 {
-    Exchange(m_addressPrefix + Hex(DeviceCommand::Write, 2) + Hex(DeviceRegister::SessionControl, 4)
-             + QStringLiteral(":FF"));
+    Exchange(m_addressPrefix + Hex(DeviceCommand::Write, 2) + Hex(DeviceRegister::SessionControl, 4) +
+             QStringLiteral(":FF"));
 }
 
 void TDevice::NotifyMenuChanged()
 {
-    Exchange(m_addressPrefix + Hex(DeviceCommand::Execute, 2) + Hex(DeviceRegister::MenuChanged, 4) + u':'
-             + m_register);
+    Exchange(m_addressPrefix + Hex(DeviceCommand::Execute, 2) + Hex(DeviceRegister::MenuChanged, 4) + u':' +
+             m_register);
 }
 
 QString TDevice::UntrimmedReplyData() const

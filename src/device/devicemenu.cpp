@@ -16,8 +16,8 @@ bool IsOnPath(const TMenuNode* node, const QString& registerText, const QString&
 {
     for (; node; node = node->Parent()) {
         const TMenuItemData* item = node->Data();
-        if (item && item->Register.compare(registerText, Qt::CaseInsensitive) == 0
-            && item->Instance.compare(instance, Qt::CaseInsensitive) == 0)
+        if (item && item->Register.compare(registerText, Qt::CaseInsensitive) == 0 &&
+            item->Instance.compare(instance, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -26,8 +26,7 @@ bool IsOnPath(const TMenuNode* node, const QString& registerText, const QString&
 } // namespace
 
 std::unique_ptr<TMenuItemData> TDevice::CreateMenuItem(const QString& name, const QString& registerText,
-                                                       const std::optional<QString>& typeText,
-                                                       const QString& instance)
+                                                       const std::optional<QString>& typeText, const QString& instance)
 {
     CursorGuard cursor(*this);
     m_register = registerText;
@@ -79,8 +78,8 @@ QString TDevice::ReadPrintFormatBlanks(int registerNumber)
     // that the trimmed reply text has lost.
     if (!m_exchange)
         return {};
-    const QString reply = Transact(m_addressPrefix + QString::asprintf("%02X%04X:", DeviceCommand::ReadRaw,
-                                                                       registerNumber));
+    const QString reply =
+        Transact(m_addressPrefix + QString::asprintf("%02X%04X:", DeviceCommand::ReadRaw, registerNumber));
     if (reply.size() < 2 || (HexToInt(reply.left(2)) & 0x40) != 0)
         return {};
     const qsizetype colon = reply.indexOf(u':');

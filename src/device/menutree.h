@@ -28,7 +28,7 @@ public:
     int ChildCount() const { return static_cast<int>(m_children.size()); }
     TMenuNode* Child(int row) const { return m_children.at(static_cast<size_t>(row)).get(); }
     TMenuNode* FirstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
-    int Row() const; // position among its parent's children (or among the top-level nodes)
+    int Row() const;   // position among its parent's children (or among the top-level nodes)
     int Depth() const; // 1 for a top-level node
     TMenuTree* Tree() const { return m_tree; }
 

@@ -366,9 +366,9 @@ void TInstrumentSession::SetInstrumentClock()
         return;
     const int pollMode = m_link.PollMode();
     m_link.SetPollMode(pmClock); // the dialog shows the instrument's own time
-    if (m_prompts.ClockDialog(m_link)
-        && m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel})
-               == TPromptAnswer::Ok) {
+    if (m_prompts.ClockDialog(m_link) &&
+        m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel}) ==
+            TPromptAnswer::Ok) {
         const QDateTime now = Now();
         if (OpenAccess(alClock))
             WriteClock(now);
@@ -383,8 +383,8 @@ void TInstrumentSession::WriteClock(const QDateTime& now)
     const QDate date = now.date();
     const QTime time = now.time();
     const std::pair<int, int> fields[] = {
-        {SessionRegister::Year, date.year()},  {SessionRegister::Month, date.month()},
-        {SessionRegister::Day, date.day()},    {SessionRegister::Hour, time.hour()},
+        {SessionRegister::Year, date.year()},     {SessionRegister::Month, date.month()},
+        {SessionRegister::Day, date.day()},       {SessionRegister::Hour, time.hour()},
         {SessionRegister::Minute, time.minute()},
     };
     for (const auto& [reg, value] : fields) {

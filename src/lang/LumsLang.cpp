@@ -192,7 +192,8 @@ QString TLumsLanguageComp::GetText(const QObject* owner, const QString& key, int
     IniDocument doc;
     if (!owner || !doc.Load(m_fileName))
         return {};
-    const QString language = number >= 1 && number <= m_languages.size() ? m_languages.at(number - 1) : CurrentLanguage();
+    const QString language =
+        number >= 1 && number <= m_languages.size() ? m_languages.at(number - 1) : CurrentLanguage();
     const QString value = doc.Value(SectionOf(owner), key + language, kMissing);
     return value == kMissing ? QString() : value;
 }

@@ -64,7 +64,8 @@ bool TIOIfaceSerial::Open()
     if (m_port->isOpen())
         return true;
     if (m_portName.isEmpty()) {
-        m_errorString = QStringLiteral("No serial port is chosen. Choose the instrument's port in the connection settings.");
+        m_errorString =
+            QStringLiteral("No serial port is chosen. Choose the instrument's port in the connection settings.");
         return false;
     }
     if (!m_port->open(QIODevice::ReadWrite)) {
@@ -209,7 +210,8 @@ bool TIOIfaceSocket::Open()
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         return true;
     if (m_host.isEmpty() || m_port == 0) {
-        m_errorString = QStringLiteral("No network address is given. Enter the instrument's host and port in the connection settings.");
+        m_errorString = QStringLiteral(
+            "No network address is given. Enter the instrument's host and port in the connection settings.");
         return false;
     }
     m_closing = false;
@@ -252,8 +254,8 @@ void TIOIfaceSocket::SocketError()
     if (m_closing)
         return;
     m_closing = true; // one report, however the socket winds down
-    const bool wasConnected = m_socket->state() == QAbstractSocket::ConnectedState
-                              || m_socket->error() == QAbstractSocket::RemoteHostClosedError;
+    const bool wasConnected = m_socket->state() == QAbstractSocket::ConnectedState ||
+                              m_socket->error() == QAbstractSocket::RemoteHostClosedError;
     const QString where = QStringLiteral("%1:%2").arg(m_host).arg(m_port);
     const QString reason = m_socket->errorString();
     m_socket->abort();
@@ -302,8 +304,8 @@ QStringList AvailableSerialPorts(const QString& configuredPort)
     QStringList names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names << info.portName();
-    if (!configuredPort.isEmpty() && !names.contains(configuredPort) && QDir::isAbsolutePath(configuredPort)
-        && QFileInfo::exists(configuredPort))
+    if (!configuredPort.isEmpty() && !names.contains(configuredPort) && QDir::isAbsolutePath(configuredPort) &&
+        QFileInfo::exists(configuredPort))
         names << configuredPort;
     names.sort();
     return names;

@@ -81,9 +81,9 @@ public:
     QString PortName() const { return m_portName; }
     void SetBaud(int baud);
     int GetBaud() const;
-    void SetDataBits(int bits);   // 7 or 8
-    void SetStopBits(int bits);   // 1 or 2
-    void SetParity(int parity);   // 0 none, 1 odd, 2 even
+    void SetDataBits(int bits); // 7 or 8
+    void SetStopBits(int bits); // 1 or 2
+    void SetParity(int parity); // 0 none, 1 odd, 2 even
     void SetCableType(int cableType);
     int CableType() const { return m_cableType; }
 
@@ -107,7 +107,7 @@ public:
     void Close() override;
     void Send(const QByteArray& bytes) override;
 
-    void SetHost(const QString& name);            // resolved by the socket
+    void SetHost(const QString& name);             // resolved by the socket
     void SetAddress(const QString& dottedAddress); // numeric address
     void SetPort(int port);
     QString Host() const { return m_host; }

@@ -73,11 +73,11 @@ bool Tcommsobj::Parse(const QString& text)
 
 QString Tcommsobj::Format() const
 {
-    const uint32_t addressByte = static_cast<uint32_t>(Address) | (Flag7 ? 0x80u : 0u) | (ErrorFlag ? 0x40u : 0u)
-                                 | (Flag5 ? 0x20u : 0u);
+    const uint32_t addressByte =
+        static_cast<uint32_t>(Address) | (Flag7 ? 0x80u : 0u) | (ErrorFlag ? 0x40u : 0u) | (Flag5 ? 0x20u : 0u);
     return QString::asprintf("%02X%02X%04X:", addressByte, static_cast<uint32_t>(Command),
-                             static_cast<uint32_t>(Register))
-           + DataText;
+                             static_cast<uint32_t>(Register)) +
+           DataText;
 }
 
 QString Tcommsobj::ErrorText() const

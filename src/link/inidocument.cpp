@@ -111,8 +111,8 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes)
 {
     // A file saved as UTF-16 (with its byte order mark) is read and written back as UTF-16; inside, its
     // text is kept as UTF-8. Read byte by byte it would show no keys at all and be damaged by any change.
-    for (const auto& [bom, encoding] : {std::pair(kUtf16LeBom, QStringConverter::Utf16LE),
-                                        std::pair(kUtf16BeBom, QStringConverter::Utf16BE)}) {
+    for (const auto& [bom, encoding] :
+         {std::pair(kUtf16LeBom, QStringConverter::Utf16LE), std::pair(kUtf16BeBom, QStringConverter::Utf16BE)}) {
         if (!bytes.startsWith(bom))
             continue;
         QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);

@@ -48,10 +48,7 @@ private:
 };
 
 TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
-    : QObject(parent),
-      m_prompts(prompts),
-      m_tickMs(std::max(1, tickMs)),
-      m_transport(new TIOIfaceNull(this)),
+    : QObject(parent), m_prompts(prompts), m_tickMs(std::max(1, tickMs)), m_transport(new TIOIfaceNull(this)),
       m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); })
 {
     // The tick is queued rather than run inside the timer's own event: a timer does not fire again
@@ -233,7 +230,8 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
     m_replyMessage = answered ? request.reply : Tcommsobj{};
     if (!answered || request.reply.ErrorFlag)
         return false;
-    const bool statusRegister = request.reply.Register == kStatusRegisterA || request.reply.Register == kStatusRegisterB;
+    const bool statusRegister =
+        request.reply.Register == kStatusRegisterA || request.reply.Register == kStatusRegisterB;
     return !(statusRegister && request.reply.DataValue != 0);
 }
 
@@ -350,8 +348,8 @@ void TLinkEngine::WaitForEvents()
 void TLinkEngine::ShowRegisterError(const Tcommsobj& message)
 {
     m_prompts.Message(TPromptKind::Error,
-                      QString::asprintf("Error :- Register %04X: ", static_cast<unsigned>(message.Register))
-                          + message.ErrorText());
+                      QString::asprintf("Error :- Register %04X: ", static_cast<unsigned>(message.Register)) +
+                          message.ErrorText());
 }
 
 int TLinkEngine::WaitState() const

@@ -218,9 +218,9 @@ private:
     int m_pollMode = pmNone;
     bool m_sessionRefreshDue = false;
 
-    QString m_trace;          // received characters not yet shown
+    QString m_trace; // received characters not yet shown
     MessageAssembler m_assembler;
-    QByteArray m_rxQueue;     // received characters not yet cut
+    QByteArray m_rxQueue; // received characters not yet cut
     qsizetype m_rxPos = 0;
     QString m_lastSentText;
 };

@@ -31,8 +31,8 @@ TTraceSink::~TTraceSink()
 bool TTraceSink::Collects(const char* category) const
 {
     const QLatin1String name(category ? category : "");
-    return name == m_category || (name.startsWith(m_category) && name.size() > m_category.size()
-                                  && name.at(m_category.size()) == QLatin1Char('.'));
+    return name == m_category || (name.startsWith(m_category) && name.size() > m_category.size() &&
+                                  name.at(m_category.size()) == QLatin1Char('.'));
 }
 
 void TTraceSink::Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -52,7 +52,8 @@ void TTraceSink::Handle(QtMsgType type, const QMessageLogContext& context, const
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         const Receiver receiver = sink->m_receiver;
-        QMetaObject::invokeMethod(app, [receiver, message] { receiver(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [receiver, message] { receiver(message); }, Qt::QueuedConnection);
         return;
     }
     sink->m_receiver(message);

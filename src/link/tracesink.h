@@ -30,6 +30,6 @@ private:
 
     QString m_category;
     Receiver m_receiver;
-    TTraceSink* m_outer;                 // the sink installed before this one, if any
+    TTraceSink* m_outer;                   // the sink installed before this one, if any
     QtMessageHandler m_previous = nullptr; // the handler before the first sink
 };

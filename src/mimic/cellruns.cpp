@@ -55,8 +55,7 @@ std::span<const TCellRun> TCellRuns::Runs(int value) const
     return std::span<const TCellRun>(m_runs.data() + m_first[value], m_runs.data() + m_first[value + 1]);
 }
 
-template <typename PixelOp>
-void TCellRuns::ForEachPixelRow(QImage& image, QPoint origin, int value, PixelOp op) const
+template <typename PixelOp> void TCellRuns::ForEachPixelRow(QImage& image, QPoint origin, int value, PixelOp op) const
 {
     if (image.depth() != 32)
         return;

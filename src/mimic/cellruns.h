@@ -34,8 +34,7 @@ public:
     void Xor(QImage& image, QPoint origin, int value, QRgb mask) const;
 
 private:
-    template <typename PixelOp>
-    void ForEachPixelRow(QImage& image, QPoint origin, int value, PixelOp op) const;
+    template <typename PixelOp> void ForEachPixelRow(QImage& image, QPoint origin, int value, PixelOp op) const;
 
     std::vector<int> m_first; // runs of value v are m_runs[m_first[v] .. m_first[v + 1])
     std::vector<TCellRun> m_runs;

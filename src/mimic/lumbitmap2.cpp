@@ -31,8 +31,8 @@ QString TLumBitmap::LoadFromFile(const QString& fileName)
     const qint32 width = qFromLittleEndian<qint32>(header.constData());
     const qint32 height = qFromLittleEndian<qint32>(header.constData() + 4);
     const qint32 count = qFromLittleEndian<qint32>(header.constData() + 8);
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
-        qint64(width) * height > kMaxCells || count < 0 || count > kMaxCount)
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide || qint64(width) * height > kMaxCells ||
+        count < 0 || count > kMaxCount)
         return QString("The pixel map file \"%1\" has an impossible size (width %2, height %3, count %4).")
             .arg(fileName)
             .arg(width)

@@ -12,7 +12,6 @@ QRgb ColourToRgb(quint32 colour)
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-
 TLumLCD::TLumLCD()
 {
     m_states.assign(m_scaledMap.Count() + 1, 1); // all lit until the first display data

@@ -45,8 +45,7 @@ QString TMimicRenderer::LoadPicture(QImage& picture) const
         return QStringLiteral("Image format not recognised");
     QImageReader reader(m_pictureFile, format);
     if (!reader.read(&picture))
-        return QStringLiteral("Cannot read the panel picture \"%1\": %2")
-            .arg(m_pictureFile, reader.errorString());
+        return QStringLiteral("Cannot read the panel picture \"%1\": %2").arg(m_pictureFile, reader.errorString());
     return {};
 }
 
@@ -101,9 +100,8 @@ QRect TMimicRenderer::LcdRect() const
 {
     const int width = m_panel.width();
     const int height = m_panel.height();
-    return QRect(m_panel.x() + m_lcdThousandths.x() * width / 1000,
-                 m_panel.y() + m_lcdThousandths.y() * height / 1000, m_lcdThousandths.width() * width / 1000,
-                 m_lcdThousandths.height() * height / 1000);
+    return QRect(m_panel.x() + m_lcdThousandths.x() * width / 1000, m_panel.y() + m_lcdThousandths.y() * height / 1000,
+                 m_lcdThousandths.width() * width / 1000, m_lcdThousandths.height() * height / 1000);
 }
 
 QStringList TMimicRenderer::NotYetReported(const QStringList& problems)

@@ -102,7 +102,8 @@ TEST_F(ComDialog, OpticalLinkHidesTheGroupsAndFixesThePlainLinksSettings)
         SCOPED_TRACE(c.fastZellink);
         auto config = Config(QByteArray("[Connection]\nConnectionType=1\nTcpHostname=10.0.0.7\nSerialPort=COM1\n"
                                         "BaudRate=19200\nDataBits=7\nStopBits=2\nParityBits=1\nSerialAddress=3\n"
-                                        "[Options]\nFastZellink=") + c.fastZellink + "\n");
+                                        "[Options]\nFastZellink=") +
+                             c.fastZellink + "\n");
         TFrmComDialog dialog(kPorts, prompts);
         dialog.LoadFrom(*config);
         dialog.show();

@@ -165,8 +165,8 @@ TEST_F(ConfigTest, ChangedValuesPersistInTheFilesOwnShape)
     }
     const QByteArray bytes = ReadFile(IniPath());
     EXPECT_TRUE(bytes.startsWith("; site configuration\r\n[CONNECTION]\r\nconnectiontype = 0\r\n"));
-    EXPECT_TRUE(bytes.contains(
-        "TcpTimeout=45\r\nTcpHostname=bench3.local\r\n\r\n[Site]\r\nBench=3 ; left of the door"));
+    EXPECT_TRUE(
+        bytes.contains("TcpTimeout=45\r\nTcpHostname=bench3.local\r\n\r\n[Site]\r\nBench=3 ; left of the door"));
     EXPECT_TRUE(bytes.contains("FirstRun=0\r\n# FastZellink=1"));
     EXPECT_TRUE(bytes.endsWith("N7-x10US=panel_us.jpg\r\n\r\n[DataStore]\r\nLeftMargin=12\r\n"));
     EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n')); // no bare line feeds crept in
@@ -214,8 +214,7 @@ TEST_F(ConfigTest, FailedWriteIsReportedAndDamagesNothing)
     EXPECT_FALSE(config->WriteBack(&error));
     EXPECT_TRUE(error.contains("config.ini")) << error.toStdString();
     EXPECT_EQ(ReadFile(IniPath() + "/keep.txt"), "keep");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList("config.ini"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList("config.ini"));
 }
 
 TEST_F(ConfigTest, Windows1252FileKeepsItsUmlauts)

@@ -50,8 +50,8 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     ASSERT_TRUE(sim.Start(dir.filePath("n7.link")));
     QFile ini(dir.filePath("config.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8()
-              + "\nBaudRate=9600\n");
+    ini.write("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8() +
+              "\nBaudRate=9600\n");
     ini.close();
     CopyPanelFiles(dir.path());
     RealConnectionDialog prompts;
@@ -59,7 +59,9 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     TFrmMain window(config, prompts);
     window.show();
     auto action = [&](const char* name) { return window.findChild<QAction*>(name); };
-    auto testTabShown = [&] { return window.Pages()->isTabVisible(window.Pages()->indexOf(window.findChild<QWidget*>("TSTest"))); };
+    auto testTabShown = [&] {
+        return window.Pages()->isTabVisible(window.Pages()->indexOf(window.findChild<QWidget*>("TSTest")));
+    };
     TLinkEngine& link = window.Link();
     EXPECT_FALSE(testTabShown());
 

@@ -47,8 +47,7 @@ QRect ExpectedLcdRect(QSize mimic)
         width = height * 1000 / 430;
     }
     const QRect panel((mimic.width() - width) / 2, (mimic.height() - height) / 2, width, height);
-    return {panel.x() + 160 * width / 1000, panel.y() + 180 * height / 1000, 580 * width / 1000,
-            420 * height / 1000};
+    return {panel.x() + 160 * width / 1000, panel.y() + 180 * height / 1000, 580 * width / 1000, 420 * height / 1000};
 }
 
 QPoint KeyPoint(QSize mimic, int keyNumber)
@@ -369,8 +368,7 @@ TEST(DisplayPicture, ConnectedModelChoosesThePanelPictureOfBothMimics)
         window.show();
         window.InstrumentIdentified(c.model, c.region);
         for (const char* name : {"MimicDisplay", "MimicCal"})
-            EXPECT_EQ(window.findChild<TLumMimicDisp*>(name)->Renderer().PictureFile(),
-                      dir.filePath(c.picture))
+            EXPECT_EQ(window.findChild<TLumMimicDisp*>(name)->Renderer().PictureFile(), dir.filePath(c.picture))
                 << name;
         EXPECT_EQ(window.findChild<QLabel*>("lblName")->text(), c.model);
         EXPECT_TRUE(prompts.shown.isEmpty());

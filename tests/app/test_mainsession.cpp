@@ -191,7 +191,8 @@ TEST_F(MainWindowOnSim, OperatorMenuEntryOpensThatMenu)
 {
     Connect();
     StartSession({2, false}, "1111");
-    EXPECT_EQ(ShownTree(), (QStringList{"FILLING Operator Menu", "SP1.VAL  : 100.0", "SP2.VAL  : 200.0", "TKT.NUM  : 1"}))
+    EXPECT_EQ(ShownTree(),
+              (QStringList{"FILLING Operator Menu", "SP1.VAL  : 100.0", "SP2.VAL  : 200.0", "TKT.NUM  : 1"}))
         << ShownTree().join("|").toStdString();
     EXPECT_EQ(Tabs(), (QStringList{"Display", "Settings", "Log", "Test"}));
 }
@@ -203,8 +204,8 @@ TEST_F(MainWindowOnSim, WrongPasscodeAsksAgainAndCancelEndsQuietly)
     prompts.passcodes = {QString("9999"), QString("12"), std::nullopt};
     prompts.shown.clear();
     Action("mnuStartSession")->trigger();
-    EXPECT_EQ(prompts.texts(), (QStringList{"Read Instrument Settings", "Enter Passcode", "Enter Passcode",
-                                            "Enter Passcode"}));
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{"Read Instrument Settings", "Enter Passcode", "Enter Passcode", "Enter Passcode"}));
     EXPECT_EQ(Requests("2012001A"), (QStringList{"2012001A:270F", "2012001A:C"}));
     EXPECT_FALSE(window->Session().SessionActive());
     EXPECT_EQ(Tabs(), (QStringList{"Display", "Log", "Test"}));
@@ -220,7 +221,8 @@ TEST_F(MainWindowOnSim, ClockOnAPinnedDateWritesEachField)
     Action("mnuSetDateTime")->trigger();
     ASSERT_FALSE(prompts.clockTexts.isEmpty());
     EXPECT_TRUE(prompts.clockTexts.last().startsWith("01/01/2026 08:00:")) << prompts.clockTexts.last().toStdString();
-    EXPECT_EQ(Requests("201201"), (QStringList{"20120154:7EA", "20120153:3", "20120152:5", "20120155:E", "20120156:7"}));
+    EXPECT_EQ(Requests("201201"),
+              (QStringList{"20120154:7EA", "20120153:3", "20120152:5", "20120155:E", "20120156:7"}));
     EXPECT_EQ(Link().PollMode(), pmDisplay);
 }
 
@@ -243,7 +245,7 @@ TEST_F(MainWindowOnSim, HeldBackSavesAreMadeBeforeDisconnectingOrClosing)
     EXPECT_FALSE(Link().IsConnected());
     const QStringList sent = sim.Requests().filter(QRegularExpression("^20(10|12)"));
     EXPECT_EQ(sent, (QStringList{"20100010:", "2012001A:457"})); // saved, passcode re-sent
-    EXPECT_GE(Link().TickCount() - start, 5 + 20);                // then 2 s for the instrument
+    EXPECT_GE(Link().TickCount() - start, 5 + 20);               // then 2 s for the instrument
     EXPECT_FALSE(window->Session().SavesBlocked());
     EXPECT_TRUE(block->isEnabled());
 
@@ -282,8 +284,8 @@ const QStringList kCommands{"mnuSetDateTime", "mnuDefaultConfig", "mnuFactoryDef
 TEST_F(MainWindowOnSim, PagesAndCommandsFollowTheState)
 {
     const QStringList connectedOnly{"mnuSetDateTime", "mnuDefaultConfig", "mnuFactoryDefaults", "mnuStartSession",
-                                    "mnuReset", "mnuSafePasscode", "mnuFullPasscode", "mnuLock", "tbStartSession",
-                                    "BtnSend"};
+                                    "mnuReset",       "mnuSafePasscode",  "mnuFullPasscode",    "mnuLock",
+                                    "tbStartSession", "BtnSend"};
     const QStringList inSession{"mnuStartSession", "mnuEndSession", "tbStartSession", "tbEndSession"};
     const WindowState notConnected{"not connected", {"Display", "Log"}, {"BtnSend"}};
     const WindowState connected{"connected", {"Display", "Log", "Test"}, connectedOnly};

@@ -179,23 +179,46 @@ TEST(NumEdit, KeyFilterDropsRefusedCharactersOfEachKind)
         bool kept;
     };
     const Case cases[] = {
-        {dtFloat, u"7", true},       {dtFloat, u".", true},        {dtFloat, u"+", true},
-        {dtFloat, u"-", true},       {dtFloat, u"e", true},        {dtFloat, u"E", true},
-        {dtFloat, u",", false},      {dtFloat, u"x", false},       {dtFloat, u" ", false},
+        {dtFloat, u"7", true},
+        {dtFloat, u".", true},
+        {dtFloat, u"+", true},
+        {dtFloat, u"-", true},
+        {dtFloat, u"e", true},
+        {dtFloat, u"E", true},
+        {dtFloat, u",", false},
+        {dtFloat, u"x", false},
+        {dtFloat, u" ", false},
         {dtFloat, u"\u0663", false}, // a digit of another script
-        {dtInteger, u"0", true},     {dtInteger, u"-", true},      {dtInteger, u"+", false},
-        {dtInteger, u".", false},    {dtInteger, u"e", false},
-        {dtString, u"\"", true},     {dtString, u"?", true},       {dtString, u"\u0142", true},
-        {dtPrintable, u" ", true},   {dtPrintable, u"~", true},    {dtPrintable, u"\u2018", true},
-        {dtPrintable, u"\u2019", true}, {dtPrintable, u"\u00A0", true}, {dtPrintable, u"\u00E9", true},
+        {dtInteger, u"0", true},
+        {dtInteger, u"-", true},
+        {dtInteger, u"+", false},
+        {dtInteger, u".", false},
+        {dtInteger, u"e", false},
+        {dtString, u"\"", true},
+        {dtString, u"?", true},
+        {dtString, u"\u0142", true},
+        {dtPrintable, u" ", true},
+        {dtPrintable, u"~", true},
+        {dtPrintable, u"\u2018", true},
+        {dtPrintable, u"\u2019", true},
+        {dtPrintable, u"\u00A0", true},
+        {dtPrintable, u"\u00E9", true},
         {dtPrintable, u"\u00FF", true},
         {dtPrintable, u"\u20AC", false}, // the euro sign is byte 0x80
         {dtPrintable, u"\u201C", false}, // the left double quotation mark is byte 0x93
         {dtPrintable, u"\u0142", false}, // no Windows-1252 byte at all
-        {dtFilename, u"?", false},   {dtFilename, u"-", true},     {dtFilename, u"\"", false},
-        {dtFilename, u"*", false},   {dtFilename, u"/", false},    {dtFilename, u":", false},
-        {dtFilename, u"<", false},   {dtFilename, u">", false},    {dtFilename, u"\\", false},
-        {dtFilename, u"|", false},   {dtFilename, u"\u00E9", true}, {dtFilename, u".", true},
+        {dtFilename, u"?", false},
+        {dtFilename, u"-", true},
+        {dtFilename, u"\"", false},
+        {dtFilename, u"*", false},
+        {dtFilename, u"/", false},
+        {dtFilename, u":", false},
+        {dtFilename, u"<", false},
+        {dtFilename, u">", false},
+        {dtFilename, u"\\", false},
+        {dtFilename, u"|", false},
+        {dtFilename, u"\u00E9", true},
+        {dtFilename, u".", true},
         {dtFilename, u"\U0002003F", true}, // shares its low 16 bits with "?"
     };
     TNumEdit edit;

@@ -77,7 +77,7 @@ TEST_F(OptionsDialog, ShowsTheTimeOutInSecondsAndTheTwoSwitches)
 // Seconds become 100 ms ticks, exact halves going to the even neighbour.
 TEST_F(OptionsDialog, OkStoresTheTimeOutInTicksRoundingHalvesToEven)
 {
-    const QList<std::pair<QString, int>> cases{{"0.75", 8}, {"1.25", 12}, {"0.5", 5}, {"2.05", 20},
+    const QList<std::pair<QString, int>> cases{{"0.75", 8},  {"1.25", 12},   {"0.5", 5}, {"2.05", 20},
                                                {"2.15", 22}, {"12.34", 123}, {"20", 200}};
     for (const auto& [typed, ticks] : cases) {
         SCOPED_TRACE(typed.toStdString());

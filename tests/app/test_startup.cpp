@@ -67,8 +67,7 @@ TEST_F(Startup, MissingPanelPictureEndsTheProgram)
     TdatViewer config(dir.path());
     TFrmMain window(config, prompts);
     EXPECT_TRUE(window.TerminateRequested());
-    EXPECT_EQ(prompts.texts(),
-              QStringList{"The Instrument image file for this Viewer is missing.\r\n" + kTerminate});
+    EXPECT_EQ(prompts.texts(), QStringList{"The Instrument image file for this Viewer is missing.\r\n" + kTerminate});
     // Start-up still ran to its end.
     EXPECT_EQ(window.Pages()->currentWidget()->objectName(), "TSDisplay");
 }
@@ -111,14 +110,13 @@ TEST_F(Startup, CaptionFollowsViewerNameEvenWhenEmpty)
 TEST_F(Startup, LanguageToggleTranslatesAndPersists)
 {
     installation("; my settings\r\n[Options]\r\nFirstRun=0\r\n[Language]\r\nCurrentLang=1\r\n");
-    write("test_startup.lang",
-          "[TFrmMain]\n"
-          "mnuExitGerman=&Beenden\n"
-          "mnuExitEnglish=&Exit\n"
-          "ToolButton4DCGerman=&Verbinden\n"
-          "ToolButton4DCEnglish=&Connect\n"
-          "ToolButton4DCHintGerman=Mit dem Gerät verbinden\n"
-          "ToolButton4DCHintEnglish=Connect to instrument\n");
+    write("test_startup.lang", "[TFrmMain]\n"
+                               "mnuExitGerman=&Beenden\n"
+                               "mnuExitEnglish=&Exit\n"
+                               "ToolButton4DCGerman=&Verbinden\n"
+                               "ToolButton4DCEnglish=&Connect\n"
+                               "ToolButton4DCHintGerman=Mit dem Gerät verbinden\n"
+                               "ToolButton4DCHintEnglish=Connect to instrument\n");
     {
         TdatViewer config(dir.path());
         TFrmMain window(config, prompts);

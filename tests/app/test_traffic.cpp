@@ -69,8 +69,7 @@ protected:
         pages.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
     }
-    template <typename T>
-    T* Control(const char* name) { return test->findChild<T*>(name); }
+    template <typename T> T* Control(const char* name) { return test->findChild<T*>(name); }
     QStringList MemoLines() { return page->MemoText().split('\n'); }
     // Waits (bounded) until the memo has `lines` complete lines.
     bool WaitForLines(int lines)
@@ -201,7 +200,8 @@ TEST(TrafficWindowShownAgain, GoesOnWhereItWas)
 {
     ScriptedPrompts prompts;
     QStringList sent;
-    TTrafficSender sender(prompts, [&](const QString& line) { sent << line; }, 0);
+    TTrafficSender sender(
+        prompts, [&](const QString& line) { sent << line; }, 0);
     sender.Load({"20120100:0001", "20120101:0002"}, {"a", "b"});
     TFrmTraffic window(sender);
     auto step = [&] {

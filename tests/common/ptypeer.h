@@ -62,8 +62,8 @@ class PtyPeer
 public:
     struct Request
     {
-        bool framed;  // SOH text CRC EOT
-        bool crcOk;   // framed with the right CRC
+        bool framed;     // SOH text CRC EOT
+        bool crcOk;      // framed with the right CRC
         QByteArray text; // without frame, CRC, ';' or CR LF
     };
 
@@ -135,15 +135,24 @@ public:
         if (tcgetattr(m_master, &t) != 0)
             return -1;
         switch (cfgetospeed(&t)) {
-        case B1200: return 1200;
-        case B2400: return 2400;
-        case B4800: return 4800;
-        case B9600: return 9600;
-        case B19200: return 19200;
-        case B38400: return 38400;
-        case B57600: return 57600;
-        case B115200: return 115200;
-        default: return 0;
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        default:
+            return 0;
         }
     }
 

@@ -24,9 +24,9 @@ public:
         QString text;
     };
 
-    QList<Shown> shown;           // every message and question, in order
+    QList<Shown> shown;                // every message and question, in order
     std::deque<TPromptAnswer> answers; // answers to questions, in order
-    std::deque<QString> files;    // answers to file dialogs, in order ("" cancels)
+    std::deque<QString> files;         // answers to file dialogs, in order ("" cancels)
     // Answers to the connection and options dialogs, in order: what the user leaves in the
     // dialog before pressing OK, or nullopt for Cancel. Each dialog is recorded in `shown` by its caption.
     std::deque<std::optional<TConnectionSettings>> connections;
@@ -41,10 +41,7 @@ public:
     std::deque<bool> clockAnswers;
     QStringList clockTexts;
 
-    void Message(TPromptKind kind, const QString& text, const QString& = {}) override
-    {
-        shown.append({kind, text});
-    }
+    void Message(TPromptKind kind, const QString& text, const QString& = {}) override { shown.append({kind, text}); }
     TPromptAnswer Ask(TPromptKind kind, const QString& text, const QList<TPromptAnswer>& buttons,
                       const QString& = {}) override
     {
@@ -57,14 +54,8 @@ public:
             throw std::logic_error("scripted answer not offered for: " + text.toStdString());
         return a;
     }
-    QString OpenFileName(const QString& caption, const QString&, const QString&) override
-    {
-        return nextFile(caption);
-    }
-    QString SaveFileName(const QString& caption, const QString&, const QString&) override
-    {
-        return nextFile(caption);
-    }
+    QString OpenFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
+    QString SaveFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
 
     bool ConnectionDialog(TConnectionSettings& settings, bool) override
     {
@@ -106,7 +97,8 @@ public:
     // never ends fails the test instead of hanging it).
     bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) override
     {
-        shown.append({TPromptKind::Plain, caption.isEmpty() ? QStringLiteral("Load Settings from Instrument") : caption});
+        shown.append(
+            {TPromptKind::Plain, caption.isEmpty() ? QStringLiteral("Load Settings from Instrument") : caption});
         std::optional<bool> allSent;
         QEventLoop loop;
         QObject::connect(&sender, &TTrafficSender::Finished, &loop, [&](bool ok) {
@@ -132,8 +124,7 @@ public:
     }
 
 private:
-    template <typename T>
-    bool nextDialog(std::deque<std::optional<T>>& script, T& values, const QString& caption)
+    template <typename T> bool nextDialog(std::deque<std::optional<T>>& script, T& values, const QString& caption)
     {
         shown.append({TPromptKind::Plain, caption});
         if (script.empty())

@@ -74,13 +74,13 @@ TEST(DeviceRequests, ReplyTextValueAndFailure)
     };
     const Case cases[] = {
         {"00110102:00FF", false, "00FF", 0xFF, 0xFF},
-        {"00110102: \t 12 \r", false, "12", 0x12, 0x12},     // blanks and control characters trimmed
-        {"00110102:FFF6", false, "FFF6", 0xFFF6, -10},       // bit 15 extended
-        {"00110102:1:2", false, "1:2", 2, 2},                // everything after the first colon
+        {"00110102: \t 12 \r", false, "12", 0x12, 0x12}, // blanks and control characters trimmed
+        {"00110102:FFF6", false, "FFF6", 0xFFF6, -10},   // bit 15 extended
+        {"00110102:1:2", false, "1:2", 2, 2},            // everything after the first colon
         {"00110102:" + QString(400, 'A'), false, QString(300, 'A'), 0xAAAAAAAA, int16_t(0xAAAA)},
-        {"40110102:1000", true, "1000", 0x1000, 0x1000},     // error flag in the first byte
+        {"40110102:1000", true, "1000", 0x1000, 0x1000}, // error flag in the first byte
         {"E0110102:0040", true, "0040", 0x40, 0x40},
-        {"", true, "", 0, 0},                                // no reply
+        {"", true, "", 0, 0}, // no reply
         {"0", true, "", 0, 0},
     };
     for (const Case& c : cases) {
@@ -140,8 +140,8 @@ TEST(DeviceCache, FactsAreAskedOnceAndServedAsSuccess)
     device.ReadMinimum();
     EXPECT_FALSE(device.LastFailed());
     EXPECT_EQ(device.ReplyText(), "0000FFF6");
-    EXPECT_EQ(device.ReplySignedValue(), -10);  // a small number's minimum
-    EXPECT_EQ(device.ReplyValue(), 65526u);     // the same reply for any other type
+    EXPECT_EQ(device.ReplySignedValue(), -10); // a small number's minimum
+    EXPECT_EQ(device.ReplyValue(), 65526u);    // the same reply for any other type
     device.ReadMaximum();
     EXPECT_EQ(device.ReplyText(), "0000000A");
     device.ReadType();
@@ -251,8 +251,8 @@ TEST(DeviceMenu, ChildListsPlaceholdersAndNodeTexts)
     EXPECT_EQ(root->Text(), "SAFE SETUP");
     EXPECT_EQ(root->Data()->Register, "0011");
     EXPECT_EQ(root->Data()->Instance, "0000");
-    EXPECT_EQ(ChildTexts(root), (QStringList{"ITEM1    : 1.2", "PRN.TEST", "EMPTY", "BROKEN",
-                                             "HEADER1  : WEIGHBRIDGE NU ..."}));
+    EXPECT_EQ(ChildTexts(root),
+              (QStringList{"ITEM1    : 1.2", "PRN.TEST", "EMPTY", "BROKEN", "HEADER1  : WEIGHBRIDGE NU ..."}));
     EXPECT_EQ(root->Child(2)->ChildCount(), 0); // empty child list: no placeholder
     EXPECT_EQ(ChildTexts(root->Child(3)), QStringList{"..."});
     EXPECT_TRUE(root->Child(3)->Child(0)->IsPlaceholder());
@@ -372,7 +372,7 @@ TEST(DeviceSnapshots, CalibrationInfoAndLinearisationList)
     for (const Case& c : cases) {
         TDevice device;
         ScriptedInstrument instrument;
-        instrument.On("11", "0112", "", "0");   // no full scale: the scaled span stays 0
+        instrument.On("11", "0112", "", "0"); // no full scale: the scaled span stays 0
         instrument.On("05", "0025", "", c.shownWeight);
         instrument.On("11", "002F", "", "7530");
         instrument.On("11", "00F8", "", "CAL RECORD");
@@ -392,8 +392,8 @@ TEST(DeviceSnapshots, CalibrationInfoAndLinearisationList)
         EXPECT_EQ(device.Value002F(), 30000u);
         EXPECT_EQ(device.CalibrationRecord(), "CAL RECORD");
         EXPECT_EQ(device.Register(), "0115");
-        EXPECT_EQ(device.LinearisationList(), (QStringList{" 1:", " 2:  50%", " 3:", " 4:", " 5:", " 6:", " 7:",
-                                                           " 8:", " 9:", "10: 100%"}));
+        EXPECT_EQ(device.LinearisationList(),
+                  (QStringList{" 1:", " 2:  50%", " 3:", " 4:", " 5:", " 6:", " 7:", " 8:", " 9:", "10: 100%"}));
     }
 }
 

@@ -200,8 +200,8 @@ TEST_F(DeviceSim, CalibrationSnapshot)
     EXPECT_EQ(device.Value002F(), 30000u);
     EXPECT_FALSE(device.CalibrationRecord().isEmpty());
     EXPECT_NE(device.FullScale(), 0u);
-    EXPECT_EQ(device.LinearisationList(), (QStringList{" 1:  50%", " 2:", " 3:", " 4: 100%", " 5:", " 6:", " 7:",
-                                                       " 8:", " 9:", "10:"}));
+    EXPECT_EQ(device.LinearisationList(),
+              (QStringList{" 1:  50%", " 2:", " 3:", " 4: 100%", " 5:", " 6:", " 7:", " 8:", " 9:", "10:"}));
 
     device.ClearCalibrationInfo();
     EXPECT_EQ(device.Units(), "  ");

@@ -426,7 +426,7 @@ TEST_P(SessionStartOutage, OpensNoSessionAndStopsAtOnce)
     EXPECT_LE(engine.TickCount() - started, 3 * kTimeout); // one request's time-out and resend at most
     EXPECT_EQ(view.count(), 0);
     EXPECT_FALSE(session.SessionActive());
-    EXPECT_TRUE(tree.IsEmpty()); // no half menu left to edit or save
+    EXPECT_TRUE(tree.IsEmpty());                     // no half menu left to edit or save
     const QStringList told = prompts.texts().mid(2); // after "Read Instrument Settings" and the passcode
     ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
     EXPECT_TRUE(told[0].startsWith(c.told)) << told[0].toStdString();

@@ -64,8 +64,7 @@ public:
         dialogButton = Named(new QPushButton("Ok", dialog), "BtnStart");
     }
 
-    template <class T>
-    static T* Named(T* object, const char* name)
+    template <class T> static T* Named(T* object, const char* name)
     {
         object->setObjectName(name);
         return object;
@@ -122,7 +121,8 @@ TEST_F(LumsLangTest, TranslatesWindowMenusAndNestedControlsFromTheWindowSection)
           "TFrmMainGermanHint=Hauptfenster\n"
           "btnstartgerman=S&tarten\n"
           "BtnStartGermanHint=Sitzung starten\n"
-          "ChkHoldGerman=Speichern zur\xC3\xBC" "ckhalten\n"
+          "ChkHoldGerman=Speichern zur\xC3\xBC"
+          "ckhalten\n"
           "tbLangGerman=Sprache\n"
           "GrpSendGerman=Senden\n"
           "LblValueGerman=Wert\n"
@@ -215,7 +215,9 @@ TEST_F(LumsLangTest, MarkerValueCountsAsMissingButAnEmptyValueApplies)
 TEST_F(LumsLangTest, ReadsWindows1252File)
 {
     // "Ändern", "Größe", "über" in Windows-1252: the bytes are not valid UTF-8.
-    Write("[TFrmMain]\r\nBtnStartGerman=\xC4ndern\r\nLblValueGerman=Gr\xF6\xDF" "e\r\nToolButton4DCGerman=\xFC" "ber\r\n");
+    Write("[TFrmMain]\r\nBtnStartGerman=\xC4ndern\r\nLblValueGerman=Gr\xF6\xDF"
+          "e\r\nToolButton4DCGerman=\xFC"
+          "ber\r\n");
     TLumsLanguageComp comp = Comp();
 
     comp.SetLanguage(&m_window, 2);
@@ -235,7 +237,8 @@ TEST_F(LumsLangTest, GetTextReadsTheRequestedOrCurrentLanguage)
     QObject panel;
     panel.setObjectName("PnlCal");
 
-    struct Case {
+    struct Case
+    {
         const QObject* owner;
         const char* key;
         int number;

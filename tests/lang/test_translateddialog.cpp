@@ -20,8 +20,7 @@ class TFrmSample : public TTranslatedDialog
 {
     Q_OBJECT // the window's class name is its section in the language file
 
-public:
-    using TTranslatedDialog::TTranslatedDialog;
+        public : using TTranslatedDialog::TTranslatedDialog;
 };
 
 TEST(TranslatedDialog, TranslatesOnEveryShowAndCentresOnlyTheFirstTime)

@@ -111,7 +111,9 @@ TEST(CommsParse, BadFieldFailsButKeepsWhatItCouldRead)
     EXPECT_EQ(m.Register, 9);
 
     // Any one bad part fails the whole parse.
-    for (const char* text : {"201G0009:", "20110009;", "20110009 12", " 0110009:", "20110\xB0" "09:"}) {
+    for (const char* text : {"201G0009:", "20110009;", "20110009 12", " 0110009:",
+                             "20110\xB0"
+                             "09:"}) {
         Tcommsobj other;
         EXPECT_FALSE(other.Parse(QString::fromLatin1(text))) << text;
     }
@@ -234,7 +236,10 @@ TEST(CommsFrame, FramedAndPlainForms)
     // a text ending in ';' goes plain as it stands, framed as usual
     EXPECT_EQ(FrameMessage(QStringLiteral("00110005;"), false), QByteArray("00110005;"));
     EXPECT_EQ(FrameMessage(QStringLiteral("00110005;"), true), SOH + "00110005;B996" + EOT);
-    EXPECT_EQ(FrameMessage(QString::fromLatin1("20050025:12.5\xB0"), true), SOH + "20050025:12.5\xB0" "AEF0" + EOT);
+    EXPECT_EQ(FrameMessage(QString::fromLatin1("20050025:12.5\xB0"), true), SOH +
+                                                                                "20050025:12.5\xB0"
+                                                                                "AEF0" +
+                                                                                EOT);
 }
 
 // ---------------------------------------------------------------- assembler

@@ -122,8 +122,7 @@ TEST(IniDocument, NewKeysGoAfterTheSectionsLastKey)
         {"file without a final line break", "[A]\nx=1", "[A]\nx=1\nNew=v"},
         {"missing section goes at the end", "[B]\ny=2\n", "[B]\ny=2\n\n[A]\nNew=v\n"},
         {"empty document", "", "[A]\nNew=v\n"},
-        {"first block of a repeated section", "[a]\nx=1\n[B]\n[A]\nz=3\n",
-         "[a]\nx=1\nNew=v\n[B]\n[A]\nz=3\n"},
+        {"first block of a repeated section", "[a]\nx=1\n[B]\n[A]\nz=3\n", "[a]\nx=1\nNew=v\n[B]\n[A]\nz=3\n"},
     };
     for (const Case& c : cases) {
         IniDocument doc = IniDocument::FromBytes(c.before);

@@ -43,7 +43,8 @@ TEST(IniDocumentUtf16, ReadsAndWritesBothByteOrders)
 TEST(IniDocumentUtf16, DamagedUtf16IsKeptByteForByte)
 {
     const QByteArray start = QByteArray("\xFF\xFE") + Utf16("[A]\r\nK=1\r\n", QStringConverter::Utf16LE);
-    for (const QByteArray& damaged : {start + 'x', start + QByteArray("\x00\xD8\x41\x00", 4)}) { // odd length; lone surrogate
+    for (const QByteArray& damaged :
+         {start + 'x', start + QByteArray("\x00\xD8\x41\x00", 4)}) { // odd length; lone surrogate
         EXPECT_EQ(IniDocument::FromBytes(damaged).ToBytes(), damaged);
     }
 }

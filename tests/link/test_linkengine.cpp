@@ -144,13 +144,17 @@ TEST_P(StrayReply, DoesNotEndTheWait)
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, StrayReply,
-    testing::Values(StrayReplyCase{"AnotherRegister", PeerFrame("20110023:0")},
-                    StrayReplyCase{"AnotherRegistersError", PeerFrame("60110023:1000")},
-                    StrayReplyCase{"BadCrc", QByteArray("\x01" "20110100:1234" "0000" "\x04")},
-                    StrayReplyCase{"NoRegisterMessage", QByteArray("20110100\n")}),
-    [](const testing::TestParamInfo<StrayReplyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, StrayReply,
+                         testing::Values(StrayReplyCase{"AnotherRegister", PeerFrame("20110023:0")},
+                                         StrayReplyCase{"AnotherRegistersError", PeerFrame("60110023:1000")},
+                                         StrayReplyCase{"BadCrc", QByteArray("\x01"
+                                                                             "20110100:1234"
+                                                                             "0000"
+                                                                             "\x04")},
+                                         StrayReplyCase{"NoRegisterMessage", QByteArray("20110100\n")}),
+                         [](const testing::TestParamInfo<StrayReplyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LinkOnPty, StatusRegistersFailOnNonZeroData)
 {
@@ -161,11 +165,13 @@ TEST_F(LinkOnPty, StatusRegistersFailOnNonZeroData)
         QByteArray data;
         bool result;
     };
-    for (const Case& c : {Case{0x0103, "1", false}, Case{0x0103, "0", true}, Case{0x0104, "2", false},
-                          Case{0x0102, "1", true}}) {
-        const QByteArray head = QByteArray("2010") + QByteArray::number(c.reg, 16).toUpper().rightJustified(4, '0') + ':';
+    for (const Case& c :
+         {Case{0x0103, "1", false}, Case{0x0103, "0", true}, Case{0x0104, "2", false}, Case{0x0102, "1", true}}) {
+        const QByteArray head =
+            QByteArray("2010") + QByteArray::number(c.reg, 16).toUpper().rightJustified(4, '0') + ':';
         Answer(head, head + c.data);
-        EXPECT_EQ(engine.SendRegisterRequest(0x10, c.reg, {}, true, true), c.result) << c.reg << " " << c.data.constData();
+        EXPECT_EQ(engine.SendRegisterRequest(0x10, c.reg, {}, true, true), c.result)
+            << c.reg << " " << c.data.constData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
@@ -175,8 +181,10 @@ TEST_F(LinkOnPty, StatusRegistersFailOnNonZeroData)
 TEST_F(LinkOnPty, ToggleConnectionAsksConnectsWithTheAddressAndDisconnects)
 {
     QStringList states;
-    QObject::connect(&engine, &TLinkEngine::ConnectionChanged, [&](bool on) { states << (on ? "changed on" : "changed off"); });
-    QObject::connect(&engine, &TLinkEngine::ConnectionSettled, [&](bool on) { states << (on ? "settled on" : "settled off"); });
+    QObject::connect(&engine, &TLinkEngine::ConnectionChanged,
+                     [&](bool on) { states << (on ? "changed on" : "changed off"); });
+    QObject::connect(&engine, &TLinkEngine::ConnectionSettled,
+                     [&](bool on) { states << (on ? "settled on" : "settled off"); });
     std::optional<TConnectionSettings> answer; // Cancel first
     engine.AskConnectionSettings = [&] { return answer; };
     engine.ConfiguredReplyTimeout = [] { return 7; };
@@ -249,7 +257,8 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
     EXPECT_FALSE(engine.IsConnected());
     EXPECT_EQ(changes, QList<bool>{false});
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].text.startsWith("The connection to the instrument on " + peer.SlavePath() + " was lost"))
+    EXPECT_TRUE(
+        prompts.shown[0].text.startsWith("The connection to the instrument on " + peer.SlavePath() + " was lost"))
         << prompts.shown[0].text.toStdString();
 
     EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
@@ -524,22 +533,35 @@ INSTANTIATE_TEST_SUITE_P(
     PollModes, Routing,
     testing::Values(
         RouteCase{"DisplayRecord", pmDisplay, "20110009:0123ABCD\n", {"display 1 0123ABCD", "line 20110009:0123ABCD"}},
-        RouteCase{"DisplayMvPerVolt", pmDisplay, PeerFrame("20110023:00003A98"), {"mv 1 1.5", "line 20110023:00003A98"}},
-        RouteCase{"CalibrationNegativeMvPerVolt", pmCalibration, PeerFrame("20110023:FFFFC568"),
+        RouteCase{
+            "DisplayMvPerVolt", pmDisplay, PeerFrame("20110023:00003A98"), {"mv 1 1.5", "line 20110023:00003A98"}},
+        RouteCase{"CalibrationNegativeMvPerVolt",
+                  pmCalibration,
+                  PeerFrame("20110023:FFFFC568"),
                   {"mv 6 -1.5", "line 20110023:FFFFC568"}},
         RouteCase{"CalibrationRecord", pmCalibration, "20110009:77\r\n", {"display 6 77", "line 20110009:77"}},
         RouteCase{"LogStream", pmLog, "20110005:  12.5 kg\n", {"log   12.5 kg", "line 20110005:  12.5 kg"}},
-        RouteCase{"TestPageError", pmTest, "60110100:1000\n",
+        RouteCase{"TestPageError",
+                  pmTest,
+                  "60110100:1000\n",
                   {"box Error :- Register 0100:  Access Denied ", "line 60110100:1000"}},
         RouteCase{"TestPagePlainReply", pmTest, "20110100:1000\n", {"line 20110100:1000"}},
         RouteCase{"BulkWrite", pmBulkWrite, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
         RouteCase{"TrafficWindow", pmTraffic, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
-        RouteCase{"Clock", pmClock, "20110150:05/03/2026 14:07\n",
+        RouteCase{"Clock",
+                  pmClock,
+                  "20110150:05/03/2026 14:07\n",
                   {"clock 05/03/2026 14:07", "line 20110150:05/03/2026 14:07"}},
         RouteCase{"ClockError", pmClock, "60110150:1000\n", {"clock ", "line 60110150:1000"}},
         RouteCase{"ClockOtherRegister", pmClock, "20110009:1\n", {"line 20110009:1"}},
         RouteCase{"NoLiveData", pmNone, "20110009:0123\n", {"line 20110009:0123"}},
-        RouteCase{"BadCrcDropped", pmDisplay, QByteArray("\x01" "20110009:0123" "0000" "\x04"), {}},
+        RouteCase{"BadCrcDropped",
+                  pmDisplay,
+                  QByteArray("\x01"
+                             "20110009:0123"
+                             "0000"
+                             "\x04"),
+                  {}},
         RouteCase{"UnparsableLineOnlyShown", pmDisplay, "2011000X:1\n", {"line 2011000X:1"}}),
     [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 

@@ -55,9 +55,9 @@ struct FaultCase
     const char* name;
     SimFaults faults;
     bool result;
-    int sends;           // of the request
+    int sends; // of the request
     QStringList boxes;
-    bool endsAtOnce;     // within one time-out
+    bool endsAtOnce; // within one time-out
 };
 
 SimFaults Fault(void (*set)(SimFaults&))
@@ -97,10 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Healthy", {}, true, 1, {}, true},
         FaultCase{"Silent", Fault([](SimFaults& f) { f.silent = true; }), false, 2, {kNotResponding}, false},
         FaultCase{"DroppedReplies", Fault([](SimFaults& f) { f.dropRate = 1; }), false, 2, {kNotResponding}, false},
-        FaultCase{"ErrorReply", Fault([](SimFaults& f) { f.errorRegisters[0x0001] = 0x1000; }), false, 1,
-                  {"Error :- Register 0001:  Access Denied "}, true},
-        FaultCase{"ReplyForAnotherRegister", Fault([](SimFaults& f) { f.wrongRegisterRate = 1; }), false, 2,
-                  {kNotResponding}, false},
+        FaultCase{"ErrorReply",
+                  Fault([](SimFaults& f) { f.errorRegisters[0x0001] = 0x1000; }),
+                  false,
+                  1,
+                  {"Error :- Register 0001:  Access Denied "},
+                  true},
+        FaultCase{"ReplyForAnotherRegister",
+                  Fault([](SimFaults& f) { f.wrongRegisterRate = 1; }),
+                  false,
+                  2,
+                  {kNotResponding},
+                  false},
         FaultCase{"BadCrc", Fault([](SimFaults& f) { f.badCrcRate = 1; }), false, 2, {kNotResponding}, false},
         FaultCase{"Garbage", Fault([](SimFaults& f) { f.garbageRate = 1; }), false, 2, {kNotResponding}, false},
         FaultCase{"SlowButInTime", Fault([](SimFaults& f) { f.delayMs = 30; }), true, 1, {}, true}),
@@ -143,7 +151,8 @@ TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     ASSERT_TRUE(WaitUntil([&] { return !engine.IsConnected(); }));
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].text.startsWith("The connection to the instrument on")) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("The connection to the instrument on"))
+        << prompts.shown[0].text.toStdString();
 
     // Nothing hangs on the closed link, and a new connection works.
     EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));

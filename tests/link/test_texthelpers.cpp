@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename T>
-struct Case
+template <typename T> struct Case
 {
     const char* text;
     T expected;
@@ -27,10 +26,10 @@ TEST(TextHelpers, HexToInt)
         {"12", 0x12},
         {"ff", 0xFF},
         {"aBcD", 0xABCD},
-        {" 1 2 ", 0x12},        // spaces skipped
-        {"1G2", 2},             // another character resets and reading goes on
+        {" 1 2 ", 0x12}, // spaces skipped
+        {"1G2", 2},      // another character resets and reading goes on
         {"12-", 0},
-        {"\t5", 5},             // only spaces are skipped
+        {"\t5", 5}, // only spaces are skipped
         {"FFFFFFFF", 0xFFFFFFFF},
         {"123456789", 0x23456789}, // wraps at 32 bits
     };
@@ -44,11 +43,11 @@ TEST(TextHelpers, StrToIntLoose)
         {"", 0},
         {"123", 123},
         {"-12", -12},
-        {"12-", -12},           // a "-" anywhere
+        {"12-", -12}, // a "-" anywhere
         {"--3", -3},
-        {"+1,234.5", 12345},    // "+", "," and "." skipped
+        {"+1,234.5", 12345}, // "+", "," and "." skipped
         {" 1 2 ", 12},
-        {"1a2kg", 12},          // other characters skipped
+        {"1a2kg", 12}, // other characters skipped
         {"2147483647", std::numeric_limits<int32_t>::max()},
         {"-2147483648", std::numeric_limits<int32_t>::min()},
         // too many digits saturate rather than wrap into a small value
@@ -88,7 +87,7 @@ TEST(TextHelpers, FormatScaled)
         {-5, 0, "-5"},
         {12345, 2, "123.45"},
         {5, 1, "0.5"},
-        {-5, 1, "-0.5"},   // the sign survives for values between -1 and 0
+        {-5, 1, "-0.5"}, // the sign survives for values between -1 and 0
         {-12, 3, "-0.012"},
         {-30000, 4, "-3.0000"},
         {0, 3, "0.000"},
@@ -126,11 +125,8 @@ TEST(TextHelpers, FixDecimals)
     };
     const Fix cases[] = {
         {"1.23456", 4, "1.2345"}, // cut, no rounding
-        {"2", 4, "2.0000"},
-        {".5", 2, "0.50"},
-        {"", 2, "0.00"},
-        {"12.", 1, "12.0"},
-        {"3.7", 0, "3"},          // no point without decimals
+        {"2", 4, "2.0000"},       {".5", 2, "0.50"}, {"", 2, "0.00"},
+        {"12.", 1, "12.0"},       {"3.7", 0, "3"}, // no point without decimals
         {"-1.5", 3, "-1.500"},
     };
     for (const Fix& c : cases)
@@ -140,15 +136,9 @@ TEST(TextHelpers, FixDecimals)
 TEST(TextHelpers, ParseDecimal)
 {
     const Case<double> cases[] = {
-        {"", 0.0},
-        {"12.5", 12.5},
-        {"-12.5", -12.5},
-        {"12.5-", -12.5},
-        {".5", 0.5},
-        {"5.", 5.0},
-        {"0.1", 0.1},
-        {"1.2.3", 0.0}, // a second point
-        {"1a", 0.0},    // any other character
+        {"", 0.0},   {"12.5", 12.5}, {"-12.5", -12.5}, {"12.5-", -12.5},
+        {".5", 0.5}, {"5.", 5.0},    {"0.1", 0.1},     {"1.2.3", 0.0}, // a second point
+        {"1a", 0.0},                                                   // any other character
         {" 1", 0.0},
     };
     for (const auto& c : cases)
@@ -179,14 +169,9 @@ TEST(TextHelpers, ExtractField)
 TEST(TextHelpers, CountDecimals)
 {
     const Case<int> cases[] = {
-        {"", 0},
-        {"12", 0},
-        {"12 kg", 0},
-        {"kg", 0},
-        {"12.345", 3},
-        {"  -1.250lb", 3}, // trailing units passed over
-        {"0.5 t ", 1},
-        {"12.34.5", 1},    // counted back to the last point
+        {"", 0},       {"12", 0},      {"12 kg", 0},
+        {"kg", 0},     {"12.345", 3},  {"  -1.250lb", 3}, // trailing units passed over
+        {"0.5 t ", 1}, {"12.34.5", 1},                    // counted back to the last point
     };
     for (const auto& c : cases)
         EXPECT_EQ(CountDecimals(QString::fromLatin1(c.text)), c.expected) << '"' << c.text << '"';

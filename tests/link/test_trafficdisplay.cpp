@@ -19,12 +19,11 @@ TEST(TrafficRendering, Characters)
         bool showControl;
         const char* shown;
     };
-    for (const Case& c : {Case{'A', false, "A"}, Case{' ', true, " "}, Case{'~', false, "~"},
-                          Case{0x00, true, "[NUL]"}, Case{0x01, true, "[SOH]"}, Case{0x04, true, "[EOT]"},
-                          Case{0x0D, true, "[CR]"}, Case{0x0A, true, "[LF]"}, Case{0x1B, true, "[ESC]"},
-                          Case{0x1F, true, "[US]"}, Case{0x7F, true, "[7F]"}, Case{0xAB, true, "[AB]"},
-                          Case{0xFF, true, "[FF]"}, Case{0x01, false, ""}, Case{0x7F, false, ""},
-                          Case{0xE9, false, ""}}) {
+    for (const Case& c :
+         {Case{'A', false, "A"}, Case{' ', true, " "}, Case{'~', false, "~"}, Case{0x00, true, "[NUL]"},
+          Case{0x01, true, "[SOH]"}, Case{0x04, true, "[EOT]"}, Case{0x0D, true, "[CR]"}, Case{0x0A, true, "[LF]"},
+          Case{0x1B, true, "[ESC]"}, Case{0x1F, true, "[US]"}, Case{0x7F, true, "[7F]"}, Case{0xAB, true, "[AB]"},
+          Case{0xFF, true, "[FF]"}, Case{0x01, false, ""}, Case{0x7F, false, ""}, Case{0xE9, false, ""}}) {
         SCOPED_TRACE(int(c.c));
         EXPECT_EQ(RenderTrafficChar(QChar(c.c), c.showControl), QString(c.shown));
     }
@@ -33,18 +32,29 @@ TEST(TrafficRendering, Characters)
 TEST(TrafficRendering, TestPageBreaksLinesWhereMessagesEnd)
 {
     // A framed request as sent with "Use CRC" is one line; its framed reply breaks at its EOT.
-    EXPECT_EQ(RenderTraffic(">>>\x01" "20110009:2ABD\x04", true), ">>>[SOH]20110009:2ABD[EOT]\n");
-    EXPECT_EQ(RenderTraffic(">>>\x01" "20110009:2ABD\x04", false), ">>>20110009:2ABD\n");
+    EXPECT_EQ(RenderTraffic(">>>\x01"
+                            "20110009:2ABD\x04",
+                            true),
+              ">>>[SOH]20110009:2ABD[EOT]\n");
+    EXPECT_EQ(RenderTraffic(">>>\x01"
+                            "20110009:2ABD\x04",
+                            false),
+              ">>>20110009:2ABD\n");
     // A plain reply without control characters: no [CR] or [LF], and the line ends.
     EXPECT_EQ(RenderTraffic("20110009:0123\r\n", false), "20110009:0123\n");
     EXPECT_EQ(RenderTraffic("20110009:0123\r\n", true), "20110009:0123[CR][LF]\n");
     // ETX and ';' end a line too; a piece without an end stays open.
-    EXPECT_EQ(RenderTraffic("a\x03" "b;c", true), "a[ETX]\nb;\nc");
+    EXPECT_EQ(RenderTraffic("a\x03"
+                            "b;c",
+                            true),
+              "a[ETX]\nb;\nc");
 }
 
 TEST(TrafficRendering, StringTestShowsControlsButNotLineEnds)
 {
-    EXPECT_EQ(RenderStringTestTraffic("\x01" "ab\x04;\r\ncd\x7F\n"), "[SOH]ab[EOT];\ncd[7F]\n");
+    EXPECT_EQ(RenderStringTestTraffic("\x01"
+                                      "ab\x04;\r\ncd\x7F\n"),
+              "[SOH]ab[EOT];\ncd[7F]\n");
 }
 
 TEST(TrafficText, KeepsTheLast500Lines)

@@ -77,7 +77,8 @@ TEST(SerialTransport, CarriesBytesBothWaysOnAPseudoTerminalAndDropsStaleInput)
     EXPECT_EQ(peer.LineBaud(), 9600);
 
     serial->IdleTicks = 50;
-    serial->Send("\x01" "20110009:2ABD\x04");
+    serial->Send("\x01"
+                 "20110009:2ABD\x04");
     EXPECT_EQ(serial->IdleTicks, 0);
     ASSERT_TRUE(WaitUntil([&] { return peer.requests.size() == 1; }));
     EXPECT_TRUE(peer.requests[0].framed);
@@ -184,7 +185,8 @@ TEST(SocketTransport, TalksToALoopbackPeerAndReportsItsGoingOnce)
     EXPECT_FALSE(transport->IsOpen());
     EXPECT_EQ(events.disconnects, 1);
     ASSERT_EQ(events.errors.size(), 1);
-    EXPECT_TRUE(events.errors[0].startsWith("The connection to the instrument at 127.0.0.1:")) << events.errors[0].toStdString();
+    EXPECT_TRUE(events.errors[0].startsWith("The connection to the instrument at 127.0.0.1:"))
+        << events.errors[0].toStdString();
 }
 
 TEST(SocketTransport, RefusedConnectionIsReportedAndStaysClosed)
@@ -216,9 +218,9 @@ TEST(TransportFactory, HostTextAndPortNameRules)
         const char* host;
         bool numeric;
     };
-    for (const HostCase& c : {HostCase{"10.1.2.3", true}, HostCase{"255.0.0.1", true}, HostCase{"256.1.1.1", false},
-                              HostCase{"localhost", false}, HostCase{"scale.local", false}, HostCase{".1.2.3", false},
-                              HostCase{"", false}})
+    for (const HostCase& c :
+         {HostCase{"10.1.2.3", true}, HostCase{"255.0.0.1", true}, HostCase{"256.1.1.1", false},
+          HostCase{"localhost", false}, HostCase{"scale.local", false}, HostCase{".1.2.3", false}, HostCase{"", false}})
         EXPECT_EQ(IsNumericHostAddress(c.host), c.numeric) << c.host;
 
     struct PortCase

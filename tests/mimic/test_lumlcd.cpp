@@ -22,8 +22,7 @@ protected:
         QList<quint16> cells;
         for (int s = 0; s <= count; ++s)
             cells << quint16(s);
-        return WriteFile(dir.filePath(QString("row%1.kb2").arg(count)),
-                         MapFileBytes(count + 1, 1, count, cells));
+        return WriteFile(dir.filePath(QString("row%1.kb2").arg(count)), MapFileBytes(count + 1, 1, count, cells));
     }
 
     // 10 x 6: segment 0 in the left half of rows 2-3, segment 1 in the right half, background
@@ -150,8 +149,7 @@ TEST_F(LumLcdTest, AllBackgroundMapDrawsOnlyTheBackground)
 {
     TLumLCD lcd;
     lcd.SetUnlitColour(0x123456);
-    ASSERT_EQ(lcd.Load(8, 8, WriteFile(dir.filePath("bg.kb2"), MapFileBytes(4, 4, 3, Uniform(4, 4, 3)))),
-              QString());
+    ASSERT_EQ(lcd.Load(8, 8, WriteFile(dir.filePath("bg.kb2"), MapFileBytes(4, 4, 3, Uniform(4, 4, 3)))), QString());
     QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::red);
     lcd.PrepareBackground(target, 0, 0, 8, 8);

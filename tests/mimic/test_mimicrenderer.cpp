@@ -178,8 +178,7 @@ TEST_F(MimicRendererTest, EveryKeyIsHitWhereThePanelDrawsIt)
         ASSERT_EQ(mimic.Resize(window), QStringList());
         ASSERT_TRUE(mimic.KeysReady());
         for (const N7Panel::PanelKey& key : N7Panel::Keys())
-            EXPECT_EQ(mimic.KeyAt(KeyCentre(key)), key.number)
-                << key.label.toStdString() << " at " << window.width();
+            EXPECT_EQ(mimic.KeyAt(KeyCentre(key)), key.number) << key.label.toStdString() << " at " << window.width();
         EXPECT_EQ(mimic.KeyAt(mimic.LcdRect().center()), -1) << "the LCD is no key";
         if (mimic.PanelRect().top() > 0) {
             EXPECT_EQ(mimic.KeyAt({mimic.PanelRect().center().x(), 0}), -1) << "above the panel";
@@ -201,8 +200,7 @@ TEST_F(MimicRendererTest, PressingKeysHighlightsThemAndReportsTheirHeldTime)
     EXPECT_EQ(mimic.Image().pixel(seven) ^ plain.pixel(seven), 0x444444u) << "the key lights up";
 
     // A second key while the first is down: the first is released, with its held time, first.
-    EXPECT_EQ(mimic.MouseDown(eight, 1500),
-              (QList<TKeyEvent>{{Kind::Up, 7}, {Kind::Press, 7, 500}, {Kind::Down, 8}}));
+    EXPECT_EQ(mimic.MouseDown(eight, 1500), (QList<TKeyEvent>{{Kind::Up, 7}, {Kind::Press, 7, 500}, {Kind::Down, 8}}));
     EXPECT_EQ(mimic.Image().pixel(seven), plain.pixel(seven));
 
     // Re-rendering while a key is down keeps it down and lit.

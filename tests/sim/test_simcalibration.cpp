@@ -24,7 +24,7 @@ struct JobCase
     bool settled;            // waited for the platform to settle before the first request
     std::vector<Step> steps; // sent one after the other
     bool busyAfterStart;
-    quint32 finalCode;       // status bits 0-3 once the job is over
+    quint32 finalCode; // status bits 0-3 once the job is over
 };
 
 } // namespace
@@ -130,11 +130,10 @@ TEST_F(SimCalibrationTest, DirectValuesAreTakenAtOnceWithinTheirLimits)
         quint32 value; // error bits, or the answer's result code
     };
     const Refusal refusals[] = {
-        {"20100107:7531", true, 0x0400},     // 3.0001 mV/V
-        {"20100106:FFFF8ACF", true, 0x0800}, // -3.0001 mV/V
-        {"20100106:XYZ", true, 0x0040},
-        {"20100107:3E7", false, 8},          // 0.0999 mV/V resolves too coarsely
-        {"20100106:4E20", false, 7},         // a zero of 2.0 with 1.2 on top passes 3 mV/V
+        {"20100107:7531", true, 0x0400},                                 // 3.0001 mV/V
+        {"20100106:FFFF8ACF", true, 0x0800},                             // -3.0001 mV/V
+        {"20100106:XYZ", true, 0x0040},      {"20100107:3E7", false, 8}, // 0.0999 mV/V resolves too coarsely
+        {"20100106:4E20", false, 7},                                     // a zero of 2.0 with 1.2 on top passes 3 mV/V
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.request);
@@ -182,8 +181,8 @@ TEST_F(SimCalibrationTest, CalibrationNeedsTheFullSetupLevel)
     }
     EXPECT_FALSE(Status() & kBusy) << "a refused start starts nothing";
     // Reading the calibration needs no level; changing a value register is not an operation it has.
-    for (const char* request : {"20110111:", "20110112:", "20110113:", "20110121:", "2011002F:", "20100115:0",
-                                "201100F8:"})
+    for (const char* request :
+         {"20110111:", "20110112:", "20110113:", "20110121:", "2011002F:", "20100115:0", "201100F8:"})
         EXPECT_FALSE(Ask(QString::fromLatin1(request)).ErrorFlag) << request;
     EXPECT_EQ(Ask(QStringLiteral("20120111:5")).DataValue, 0x0100u);
 }
@@ -228,6 +227,7 @@ TEST_F(SimCalibrationTest, FullScaleFollowsTheDisplayDecimals)
     EXPECT_EQ(Value("20110112:"), 300000u) << "the calibration weight stays 3000 kg";
     PlaceAndSettle(1000);
     const QString shown = Ask(QStringLiteral("20050025:")).DataText;
-    EXPECT_TRUE(shown.startsWith(QStringLiteral(" 1000.")) && shown.endsWith(QStringLiteral("kg ")) && shown.size() == 11)
+    EXPECT_TRUE(shown.startsWith(QStringLiteral(" 1000.")) && shown.endsWith(QStringLiteral("kg ")) &&
+                shown.size() == 11)
         << "the weight shows two decimals: " << shown.toStdString();
 }

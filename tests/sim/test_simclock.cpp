@@ -40,15 +40,11 @@ TEST_F(SimClockTest, FieldsOutsideTheirRangeAreRefused)
         quint32 error;
     };
     const Case cases[] = {
-        {"20120152:1F", 0x0400}, // 31 April
-        {"20120152:0", 0x0800},
-        {"20120153:D", 0x0400},
-        {"20120154:7CF", 0x0800}, // 1999
-        {"20120155:18", 0x0400},  // hour 24
-        {"20120156:3C", 0x0400},  // minute 60
-        {"20120156:", 0x0040},
-        {"20120156:1:2", 0x0040},
-        {"20120150:1", 0x0100},   // the text is read-only
+        {"20120152:1F", 0x0400},                                                     // 31 April
+        {"20120152:0", 0x0800},  {"20120153:D", 0x0400},   {"20120154:7CF", 0x0800}, // 1999
+        {"20120155:18", 0x0400},                                                     // hour 24
+        {"20120156:3C", 0x0400},                                                     // minute 60
+        {"20120156:", 0x0040},   {"20120156:1:2", 0x0040}, {"20120150:1", 0x0100},   // the text is read-only
     };
     for (const Case& c : cases)
         EXPECT_EQ(Error(c.request), c.error) << c.request;

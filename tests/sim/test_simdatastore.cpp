@@ -47,8 +47,8 @@ TEST_F(SimDataStoreTest, AWalkFromTheOldestGivesEveryRecordOnceInOrder)
         const QRegularExpressionMatch m = kRecordLayout.match(records.at(i));
         ASSERT_TRUE(m.hasMatch()) << records.at(i).toStdString();
         EXPECT_EQ(m.captured(1).toInt(), i + 1);
-        const QDateTime when = QDateTime::fromString(m.captured(2) + u' ' + m.captured(3),
-                                                     QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+        const QDateTime when =
+            QDateTime::fromString(m.captured(2) + u' ' + m.captured(3), QStringLiteral("yyyy/MM/dd hh:mm:ss"));
         ASSERT_TRUE(when.isValid());
         EXPECT_TRUE(i == 0 || when > previous) << "records are stored as they were weighed";
         previous = when;

@@ -216,8 +216,8 @@ TEST_F(SimDisplayTest, KeysMeanWhatThePanelSays)
 {
     // The simulator's key functions against the legends our panel prints on the keys.
     const QMap<int, QString> legends{
-        {11, "ZERO"}, {12, "TARE"}, {13, "G/N"}, {14, "PRINT"}, {15, "FUNC"}, {16, "SETUP"},
-        {17, "."},    {18, "CLR"},  {19, "\u25B2"}, {20, "\u25BC"}, {21, "ESC"}, {22, "ENT"},
+        {11, "ZERO"}, {12, "TARE"}, {13, "G/N"},    {14, "PRINT"},  {15, "FUNC"}, {16, "SETUP"},
+        {17, "."},    {18, "CLR"},  {19, "\u25B2"}, {20, "\u25BC"}, {21, "ESC"},  {22, "ENT"},
     };
     for (const N7Panel::PanelKey& key : N7Panel::Keys()) {
         const QString expected = key.code <= 9 ? QString::number(key.code) : legends.value(key.code);

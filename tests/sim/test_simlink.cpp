@@ -120,7 +120,7 @@ TEST(SimLink, WireSpeedTiming)
     ASSERT_EQ(w.link.ByteTimeNs(), byte);
 
     const QByteArray request = Framed("20110001:"); // 15 bytes
-    const QByteArray reply = Framed("20110001:00");  // 17 bytes
+    const QByteArray reply = Framed("20110001:00"); // 17 bytes
     w.link.Receive(request, 0);
     // The request is acted on once its last byte has arrived, and not before.
     EXPECT_EQ(w.link.NextEventNs(), byte);

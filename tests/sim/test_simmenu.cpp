@@ -17,8 +17,7 @@
 namespace {
 
 // Wire constants, restated.
-constexpr int kType = 0x01, kMin = 0x02, kMax = 0x03, kFormatted = 0x05, kOptionText = 0x0D,
-              kPermission = 0x0F;
+constexpr int kType = 0x01, kMin = 0x02, kMax = 0x03, kFormatted = 0x05, kOptionText = 0x0D, kPermission = 0x0F;
 constexpr int kExecute = 0x10, kRead = 0x11, kWrite = 0x12, kChildList = 0x14, kHeader = 0x15;
 constexpr quint32 kBadParameter = 0x0040, kIllegalOperation = 0x0100, kIllegalValue = 0x0200;
 constexpr quint32 kOverRange = 0x0400, kUnderRange = 0x0800, kAccessDenied = 0x1000;
@@ -57,18 +56,9 @@ protected:
             menu = sim.Add<SimMenu>();
     }
 
-    Tcommsobj Send(int command, int reg, const QString& data = {})
-    {
-        return Ask(sim, Request(command, reg, data));
-    }
-    QString Data(int command, int reg, const QString& data = {})
-    {
-        return DataOf(sim, Request(command, reg, data));
-    }
-    quint32 Error(int command, int reg, const QString& data = {})
-    {
-        return ErrorOf(sim, Request(command, reg, data));
-    }
+    Tcommsobj Send(int command, int reg, const QString& data = {}) { return Ask(sim, Request(command, reg, data)); }
+    QString Data(int command, int reg, const QString& data = {}) { return DataOf(sim, Request(command, reg, data)); }
+    quint32 Error(int command, int reg, const QString& data = {}) { return ErrorOf(sim, Request(command, reg, data)); }
 
     // The delivered passcodes: safe 1111, full 1234.
     void OpenFull() { ASSERT_EQ(Error(kWrite, 0x0019, QStringLiteral("4D2")), 0u); }
@@ -434,8 +424,7 @@ TEST_F(SimMenuTest, DefaultsAndStateFile)
     EXPECT_EQ(otherMenu->DisplayDecimals(), 2);
     EXPECT_EQ(otherMenu->Setting(0x1106), 1u);
     EXPECT_EQ(DataOf(other, Request(kRead, 0xA304)), QStringLiteral("  \\BF\\C1"));
-    EXPECT_EQ(DataOf(other, Request(kHeader, kProducts, QStringLiteral("0004"))).mid(4),
-              QStringLiteral("FLOUR"));
+    EXPECT_EQ(DataOf(other, Request(kHeader, kProducts, QStringLiteral("0004"))).mid(4), QStringLiteral("FLOUR"));
 
     // A damaged state keeps the values it cannot use.
     QJsonObject damaged = state;
@@ -444,8 +433,7 @@ TEST_F(SimMenuTest, DefaultsAndStateFile)
     settings[QStringLiteral("1106")] = 99;
     settings[QStringLiteral("A304")] = QStringLiteral("\\ZZ");
     menuState[QStringLiteral("settings")] = settings;
-    menuState[QStringLiteral("products")] =
-        QJsonObject{{QStringLiteral("products"), QJsonArray{QStringLiteral("x")}}};
+    menuState[QStringLiteral("products")] = QJsonObject{{QStringLiteral("products"), QJsonArray{QStringLiteral("x")}}};
     damaged[QStringLiteral("menu")] = menuState;
     other.LoadState(damaged);
     EXPECT_EQ(otherMenu->Setting(0x1106), 1u);
@@ -457,8 +445,7 @@ TEST_F(SimMenuTest, DefaultsAndStateFile)
     EXPECT_EQ(menu->DisplayDecimals(), 2);
     EXPECT_EQ(menu->Setting(0x1106), 3u);
     EXPECT_EQ(menu->Products().List().size(), 3u);
-    EXPECT_EQ(Data(kFormatted, 0x1411), QStringLiteral("100.00"))
-        << "default weights at the present decimals";
+    EXPECT_EQ(Data(kFormatted, 0x1411), QStringLiteral("100.00")) << "default weights at the present decimals";
     sim.RestoreDefaults(true);
     EXPECT_EQ(menu->DisplayDecimals(), 1);
     EXPECT_EQ(menu->Products().List().size(), 2u);

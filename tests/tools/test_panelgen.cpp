@@ -20,7 +20,7 @@ namespace {
 struct Map
 {
     qint32 width = 0, height = 0, count = 0;
-    QList<quint16> cells;   // column by column, as in the file
+    QList<quint16> cells; // column by column, as in the file
     quint16 At(int x, int y) const { return cells[x * height + y]; }
 };
 
@@ -89,7 +89,7 @@ QList<int> LitNumbers(const QList<bool>& lit)
 
 const LcdLayout kLayouts[] = {LcdLayout::N7_107, LcdLayout::N7_110};
 
-}  // namespace
+} // namespace
 
 TEST(PanelgenFiles, LcdMapsDrawEverySegmentAndSurviveScalingToThePicture)
 {
@@ -188,13 +188,13 @@ TEST(PanelDisplayRecord, SegmentDigitsForTextsAndAnnunciators)
         {"8", 0, "0000000000FE000"},
         {"8.", 0, "0000000000FF000"},
         {"  12.34", 0, "000060DBF266000"},
-        {"12.34", 0, "000060DBF266000"},         // right-aligned like a weight
+        {"12.34", 0, "000060DBF266000"}, // right-aligned like a weight
         {"888888", 0, "FEFEFEFEFEFE000"},
-        {"8888889", 0, "FEFEFEFEFEFE000"},       // too long: cut at the right
-        {".5", 0, "0000000001B6000"},            // a lone point takes a cell of its own
+        {"8888889", 0, "FEFEFEFEFEFE000"}, // too long: cut at the right
+        {".5", 0, "0000000001B6000"},      // a lone point takes a cell of its own
         {"", AnnZero | AnnKg, "000000000000840"},
-        {"", AnnGram | AnnSetpoint1, "000000000000000"},   // not on this layout
-        {"\x7f~", 0, "000000000000000"},         // nothing to show
+        {"", AnnGram | AnnSetpoint1, "000000000000000"}, // not on this layout
+        {"\x7f~", 0, "000000000000000"},                 // nothing to show
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -209,7 +209,8 @@ TEST(PanelDisplayRecord, ReadBackByTheViewerGivesTheLitSegments)
         SCOPED_TRACE(LayoutFileName(layout).toStdString());
         const int count = SegmentCount(layout), perDigit = SegmentsPerDigit(layout);
         const int last = DigitCount(layout) - 1;
-        for (const QString& text : {QStringLiteral(" -12.5"), QStringLiteral("SEtUP"), QStringLiteral("8.8.8.8.8.8.8.")}) {
+        for (const QString& text :
+             {QStringLiteral(" -12.5"), QStringLiteral("SEtUP"), QStringLiteral("8.8.8.8.8.8.8.")}) {
             const QString hex = DisplayRecordHex(layout, text, AnnNet | AnnMotion);
             EXPECT_EQ(hex.size() * 4, count) << "exactly count div 4 digits, count being a multiple of 4";
             EXPECT_EQ(SegmentsFromHex(hex, count), LitSegments(layout, text, AnnNet | AnnMotion));
@@ -238,12 +239,14 @@ TEST(PanelDisplayRecord, TrailerCarriesBacklightAndTheLayoutTheViewerPicks)
     for (const LcdLayout layout : kLayouts) {
         const QString data = DisplayRecordData(layout, QStringLiteral("  0.00"), AnnZero, 1, 2, 3);
         EXPECT_TRUE(data.startsWith(QStringLiteral("00")));
-        const QString segments = data.mid(2);   // the viewer drops the first two characters
+        const QString segments = data.mid(2); // the viewer drops the first two characters
         EXPECT_GE(segments.size(), SegmentCount(layout) / 4);
         EXPECT_EQ(segments.chopped(8), DisplayRecordHex(layout, QStringLiteral("  0.00"), AnnZero));
         // The viewer's choice: flags bit 0 selects N7_107; bits 0 and 1 clear select N7_110.
         const int flags = segments.right(2).toInt(nullptr, 16);
-        const QString chosen = (flags & 1) ? QStringLiteral("N7_107.kb2") : !(flags & 2) ? QStringLiteral("N7_110.kb2") : QString();
+        const QString chosen = (flags & 1)    ? QStringLiteral("N7_107.kb2")
+                               : !(flags & 2) ? QStringLiteral("N7_110.kb2")
+                                              : QString();
         EXPECT_EQ(chosen, LayoutFileName(layout));
     }
 }

@@ -1,5 +1,7 @@
 #include "lcdglyphs.h"
 
+// The glyph tables are laid out by hand, one character a line.
+// clang-format off
 namespace N7Panel {
 namespace {
 
@@ -140,3 +142,4 @@ quint16 FourteenSegmentGlyph(QChar ch)
 }
 
 }  // namespace N7Panel
+// clang-format on

@@ -11,4 +11,4 @@ namespace N7Panel {
 quint16 SevenSegmentGlyph(QChar ch);
 quint16 FourteenSegmentGlyph(QChar ch);
 
-}  // namespace N7Panel
+} // namespace N7Panel

@@ -15,9 +15,9 @@ namespace {
 struct CellStyle
 {
     double left, top, pitch, width, height;
-    double thickness;   // bar thickness
-    double gap;         // clearance between neighbouring bars
-    double slant;       // horizontal lean per unit of height (0 is upright)
+    double thickness; // bar thickness
+    double gap;       // clearance between neighbouring bars
+    double slant;     // horizontal lean per unit of height (0 is upright)
 };
 
 constexpr CellStyle kCells107{104, 38, 64, 46, 118, 10, 1.6, 0.07};
@@ -28,8 +28,8 @@ QPainterPath HorizontalBar(double x0, double x1, double y, double t)
 {
     const double h = t / 2;
     QPainterPath path;
-    path.addPolygon(QPolygonF{{x0, y}, {x0 + h, y - h}, {x1 - h, y - h}, {x1, y}, {x1 - h, y + h},
-                              {x0 + h, y + h}, {x0, y}});
+    path.addPolygon(
+        QPolygonF{{x0, y}, {x0 + h, y - h}, {x1 - h, y - h}, {x1, y}, {x1 - h, y + h}, {x0 + h, y + h}, {x0, y}});
     return path;
 }
 
@@ -37,8 +37,8 @@ QPainterPath VerticalBar(double x, double y0, double y1, double t)
 {
     const double h = t / 2;
     QPainterPath path;
-    path.addPolygon(QPolygonF{{x, y0}, {x + h, y0 + h}, {x + h, y1 - h}, {x, y1}, {x - h, y1 - h},
-                              {x - h, y0 + h}, {x, y0}});
+    path.addPolygon(
+        QPolygonF{{x, y0}, {x + h, y0 + h}, {x + h, y1 - h}, {x, y1}, {x - h, y1 - h}, {x - h, y0 + h}, {x, y0}});
     return path;
 }
 
@@ -64,15 +64,15 @@ QList<QPainterPath> CellSegments(const CellStyle& s, int digit, bool fourteen)
     const double xl = x + t / 2, xr = x + s.width - t / 2, xc = x + s.width / 2;
     const double yt = y + t / 2, ym = y + s.height / 2, yb = y + s.height - t / 2;
     QList<QPainterPath> segments{
-        HorizontalBar(xl + g, xr - g, yt, t),   // a
-        VerticalBar(xr, yt + g, ym - g, t),     // b
-        VerticalBar(xr, ym + g, yb - g, t),     // c
-        HorizontalBar(xl + g, xr - g, yb, t),   // d
-        VerticalBar(xl, ym + g, yb - g, t),     // e
-        VerticalBar(xl, yt + g, ym - g, t),     // f
+        HorizontalBar(xl + g, xr - g, yt, t), // a
+        VerticalBar(xr, yt + g, ym - g, t),   // b
+        VerticalBar(xr, ym + g, yb - g, t),   // c
+        HorizontalBar(xl + g, xr - g, yb, t), // d
+        VerticalBar(xl, ym + g, yb - g, t),   // e
+        VerticalBar(xl, yt + g, ym - g, t),   // f
     };
     if (!fourteen) {
-        segments.append(HorizontalBar(xl + g, xr - g, ym, t));   // g
+        segments.append(HorizontalBar(xl + g, xr - g, ym, t)); // g
     } else {
         const double inner = t / 2 + 1.5 * g;
         const QRectF upperLeft(QPointF(xl + inner, yt + inner), QPointF(xc - inner, ym - inner));
@@ -80,14 +80,14 @@ QList<QPainterPath> CellSegments(const CellStyle& s, int digit, bool fourteen)
         const QRectF lowerLeft(QPointF(xl + inner, ym + inner), QPointF(xc - inner, yb - inner));
         const QRectF lowerRight(QPointF(xc + inner, ym + inner), QPointF(xr - inner, yb - inner));
         const double diagonal = t * 0.8;
-        segments << HorizontalBar(xl + g, xc - g, ym, t)          // g1
-                 << HorizontalBar(xc + g, xr - g, ym, t)          // g2
-                 << DiagonalBar(upperLeft, true, diagonal)        // h
-                 << VerticalBar(xc, yt + g, ym - g, t)            // i
-                 << DiagonalBar(upperRight, false, diagonal)      // j
-                 << DiagonalBar(lowerLeft, false, diagonal)       // k
-                 << VerticalBar(xc, ym + g, yb - g, t)            // l
-                 << DiagonalBar(lowerRight, true, diagonal);      // m
+        segments << HorizontalBar(xl + g, xc - g, ym, t)     // g1
+                 << HorizontalBar(xc + g, xr - g, ym, t)     // g2
+                 << DiagonalBar(upperLeft, true, diagonal)   // h
+                 << VerticalBar(xc, yt + g, ym - g, t)       // i
+                 << DiagonalBar(upperRight, false, diagonal) // j
+                 << DiagonalBar(lowerLeft, false, diagonal)  // k
+                 << VerticalBar(xc, ym + g, yb - g, t)       // l
+                 << DiagonalBar(lowerRight, true, diagonal); // m
     }
     QPainterPath point;
     point.addEllipse(QRectF(x + s.width + t * 0.35, y + s.height - t * 1.05, t * 1.05, t * 1.05));
@@ -115,7 +115,7 @@ QPainterPath Legend(const QString& text, const QRectF& box, double pixelSize)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
-    font.setPixelSize(qRound(pixelSize * 4));   // outlines at 4x, scaled down: finer hinting-free shapes
+    font.setPixelSize(qRound(pixelSize * 4)); // outlines at 4x, scaled down: finer hinting-free shapes
     QPainterPath path;
     path.addText(0, 0, font, text);
     QRectF bounds = path.boundingRect();
@@ -155,8 +155,8 @@ QPainterPath BatteryIcon(const QRectF& box)
     stroker.setJoinStyle(Qt::MiterJoin);
     QPainterPath icon = stroker.createStroke(outline);
     icon.addRect(QRectF(body.right(), box.top() + box.height() * 0.3, tip, box.height() * 0.4));
-    icon.addRect(QRectF(body.left() + 2.2 * line, body.top() + 2.2 * line, body.width() * 0.22,
-                        body.height() - 4.4 * line));
+    icon.addRect(
+        QRectF(body.left() + 2.2 * line, body.top() + 2.2 * line, body.width() * 0.22, body.height() - 4.4 * line));
     return icon.simplified();
 }
 
@@ -164,27 +164,44 @@ struct AnnunciatorPlace
 {
     Annunciator annunciator;
     QRectF box;
-    double pixelSize;   // legend text size; icons fill their box
+    double pixelSize; // legend text size; icons fill their box
 };
 
 QString AnnunciatorLegend(Annunciator annunciator)
 {
     switch (annunciator) {
-    case AnnZero: return QStringLiteral("\u2192""0""\u2190");
-    case AnnNet: return QStringLiteral("NET");
-    case AnnGross: return QStringLiteral("GROSS");
-    case AnnHold: return QStringLiteral("HOLD");
-    case AnnKg: return QStringLiteral("kg");
-    case AnnLb: return QStringLiteral("lb");
-    case AnnTonne: return QStringLiteral("t");
-    case AnnGram: return QStringLiteral("g");
-    case AnnRange1: return QStringLiteral("R1");
-    case AnnRange2: return QStringLiteral("R2");
-    case AnnSetpoint1: return QStringLiteral("SP1");
-    case AnnSetpoint2: return QStringLiteral("SP2");
-    case AnnPrint: return QStringLiteral("PRINT");
-    case AnnMotion: return QStringLiteral("MOTION");
-    case AnnBattery: return QStringLiteral("BATTERY");
+    case AnnZero:
+        return QStringLiteral("\u2192"
+                              "0"
+                              "\u2190");
+    case AnnNet:
+        return QStringLiteral("NET");
+    case AnnGross:
+        return QStringLiteral("GROSS");
+    case AnnHold:
+        return QStringLiteral("HOLD");
+    case AnnKg:
+        return QStringLiteral("kg");
+    case AnnLb:
+        return QStringLiteral("lb");
+    case AnnTonne:
+        return QStringLiteral("t");
+    case AnnGram:
+        return QStringLiteral("g");
+    case AnnRange1:
+        return QStringLiteral("R1");
+    case AnnRange2:
+        return QStringLiteral("R2");
+    case AnnSetpoint1:
+        return QStringLiteral("SP1");
+    case AnnSetpoint2:
+        return QStringLiteral("SP2");
+    case AnnPrint:
+        return QStringLiteral("PRINT");
+    case AnnMotion:
+        return QStringLiteral("MOTION");
+    case AnnBattery:
+        return QStringLiteral("BATTERY");
     }
     return QString();
 }
@@ -203,18 +220,12 @@ QPainterPath AnnunciatorShape(const AnnunciatorPlace& place)
 QList<AnnunciatorPlace> Places107()
 {
     return {
-        {AnnZero, QRectF(8, 22, 80, 26), 22},
-        {AnnNet, QRectF(8, 60, 80, 26), 22},
-        {AnnGross, QRectF(8, 98, 80, 26), 20},
-        {AnnMotion, QRectF(22, 136, 52, 24), 0},
-        {AnnHold, QRectF(110, 8, 64, 20), 15},
-        {AnnKg, QRectF(500, 46, 70, 40), 36},
-        {AnnLb, QRectF(500, 94, 70, 32), 28},
-        {AnnTonne, QRectF(500, 130, 70, 32), 30},
-        {AnnBattery, QRectF(516, 10, 44, 20), 0},
-        {AnnRange1, QRectF(214, 8, 34, 20), 15},
-        {AnnRange2, QRectF(260, 8, 34, 20), 15},
-        {AnnPrint, QRectF(340, 8, 76, 20), 15},
+        {AnnZero, QRectF(8, 22, 80, 26), 22},     {AnnNet, QRectF(8, 60, 80, 26), 22},
+        {AnnGross, QRectF(8, 98, 80, 26), 20},    {AnnMotion, QRectF(22, 136, 52, 24), 0},
+        {AnnHold, QRectF(110, 8, 64, 20), 15},    {AnnKg, QRectF(500, 46, 70, 40), 36},
+        {AnnLb, QRectF(500, 94, 70, 32), 28},     {AnnTonne, QRectF(500, 130, 70, 32), 30},
+        {AnnBattery, QRectF(516, 10, 44, 20), 0}, {AnnRange1, QRectF(214, 8, 34, 20), 15},
+        {AnnRange2, QRectF(260, 8, 34, 20), 15},  {AnnPrint, QRectF(340, 8, 76, 20), 15},
     };
 }
 
@@ -222,21 +233,16 @@ QList<AnnunciatorPlace> Places107()
 QList<AnnunciatorPlace> Places110()
 {
     return {
-        {AnnZero, QRectF(14, 8, 62, 26), 20},
-        {AnnNet, QRectF(92, 8, 58, 26), 20},
-        {AnnGross, QRectF(164, 8, 84, 26), 20},
-        {AnnMotion, QRectF(266, 10, 46, 22), 0},
-        {AnnKg, QRectF(496, 44, 74, 30), 28},
-        {AnnLb, QRectF(496, 78, 74, 30), 28},
-        {AnnGram, QRectF(496, 112, 74, 30), 28},
-        {AnnTonne, QRectF(496, 144, 74, 30), 28},
-        {AnnBattery, QRectF(510, 10, 52, 22), 0},
-        {AnnSetpoint1, QRectF(334, 8, 66, 26), 18},
+        {AnnZero, QRectF(14, 8, 62, 26), 20},       {AnnNet, QRectF(92, 8, 58, 26), 20},
+        {AnnGross, QRectF(164, 8, 84, 26), 20},     {AnnMotion, QRectF(266, 10, 46, 22), 0},
+        {AnnKg, QRectF(496, 44, 74, 30), 28},       {AnnLb, QRectF(496, 78, 74, 30), 28},
+        {AnnGram, QRectF(496, 112, 74, 30), 28},    {AnnTonne, QRectF(496, 144, 74, 30), 28},
+        {AnnBattery, QRectF(510, 10, 52, 22), 0},   {AnnSetpoint1, QRectF(334, 8, 66, 26), 18},
         {AnnSetpoint2, QRectF(414, 8, 66, 26), 18},
     };
 }
 
-}  // namespace
+} // namespace
 
 QList<LcdSegment> LcdSegments(LcdLayout layout)
 {
@@ -252,10 +258,10 @@ QList<LcdSegment> LcdSegments(LcdLayout layout)
     for (const Annunciator annunciator : LayoutAnnunciators(layout)) {
         for (const AnnunciatorPlace& place : places)
             if (place.annunciator == annunciator)
-                segments.append({AnnunciatorSegment(layout, annunciator), AnnunciatorLegend(annunciator),
-                                 AnnunciatorShape(place)});
+                segments.append(
+                    {AnnunciatorSegment(layout, annunciator), AnnunciatorLegend(annunciator), AnnunciatorShape(place)});
     }
     return segments;
 }
 
-}  // namespace N7Panel
+} // namespace N7Panel

@@ -32,10 +32,10 @@ bool Generate(const QDir& dir, QString* error)
         *error = QStringLiteral("Cannot create %1").arg(dir.path());
         return false;
     }
-    return WritePicture(DrawPanel(), dir.filePath(QStringLiteral("panel.jpg")), "JPG", error)
-           && WriteKb2(LcdCellMap(LcdLayout::N7_107), dir.filePath(LayoutFileName(LcdLayout::N7_107)), error)
-           && WriteKb2(LcdCellMap(LcdLayout::N7_110), dir.filePath(LayoutFileName(LcdLayout::N7_110)), error)
-           && WriteKb2(KeyCellMap(), dir.filePath(QStringLiteral("p081_keys.kb2")), error);
+    return WritePicture(DrawPanel(), dir.filePath(QStringLiteral("panel.jpg")), "JPG", error) &&
+           WriteKb2(LcdCellMap(LcdLayout::N7_107), dir.filePath(LayoutFileName(LcdLayout::N7_107)), error) &&
+           WriteKb2(LcdCellMap(LcdLayout::N7_110), dir.filePath(LayoutFileName(LcdLayout::N7_110)), error) &&
+           WriteKb2(KeyCellMap(), dir.filePath(QStringLiteral("p081_keys.kb2")), error);
 }
 
 bool Preview(const QString& path, QString* error)
@@ -48,7 +48,8 @@ bool Preview(const QString& path, QString* error)
         QColor backlight;
     };
     const Sample samples[] = {
-        {LcdLayout::N7_107, QStringLiteral("-1234.5"), AnnNet | AnnMotion | AnnKg | AnnRange2, QColor(0xf0, 0xf0, 0xf0)},
+        {LcdLayout::N7_107, QStringLiteral("-1234.5"), AnnNet | AnnMotion | AnnKg | AnnRange2,
+         QColor(0xf0, 0xf0, 0xf0)},
         {LcdLayout::N7_110, QStringLiteral("SEtUP 1."), AnnZero | AnnSetpoint2 | AnnBattery, QColor(0x9c, 0xff, 0xb4)},
     };
     const QImage panel = DrawPanel();
@@ -66,7 +67,7 @@ bool Preview(const QString& path, QString* error)
     return WritePicture(sheet, path, "PNG", error);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -41,8 +41,9 @@ void DrawCase(QPainter& p, const QRectF& all)
     p.drawRoundedRect(face, 10, 10);
 
     // Screw heads in the frame's corners.
-    for (const QPointF& c : {QPointF(all.left() + 7.5, all.top() + 7.5), QPointF(all.right() - 7.5, all.top() + 7.5),
-                             QPointF(all.left() + 7.5, all.bottom() - 7.5), QPointF(all.right() - 7.5, all.bottom() - 7.5)}) {
+    for (const QPointF& c :
+         {QPointF(all.left() + 7.5, all.top() + 7.5), QPointF(all.right() - 7.5, all.top() + 7.5),
+          QPointF(all.left() + 7.5, all.bottom() - 7.5), QPointF(all.right() - 7.5, all.bottom() - 7.5)}) {
         QRadialGradient head(c - QPointF(1.5, 1.5), 5);
         head.setColorAt(0, QColor(0xf0, 0xf0, 0xf0));
         head.setColorAt(1, QColor(0x70, 0x76, 0x7c));
@@ -87,8 +88,12 @@ void DrawBranding(QPainter& p)
 
     // A power lamp and a link lamp under the brand.
     p.setFont(PanelFont(11, true));
-    const struct { const char* name; QColor colour; double y; } lamps[] = {
-        {"POWER", QColor(0x4c, 0xd9, 0x64), 110}, {"LINK", QColor(0xf0, 0xb4, 0x28), 146}};
+    const struct
+    {
+        const char* name;
+        QColor colour;
+        double y;
+    } lamps[] = {{"POWER", QColor(0x4c, 0xd9, 0x64), 110}, {"LINK", QColor(0xf0, 0xb4, 0x28), 146}};
     for (const auto& lamp : lamps) {
         QRadialGradient glow(QPointF(44, lamp.y), 7);
         glow.setColorAt(0, lamp.colour.lighter(150));
@@ -144,7 +149,7 @@ void DrawKey(QPainter& p, const PanelKey& key)
     p.drawText(r, Qt::AlignCenter, key.label);
 }
 
-}  // namespace
+} // namespace
 
 QImage DrawPanel()
 {
@@ -182,4 +187,4 @@ QImage DrawPreview(const QImage& panel, const CellMap& lcd, const QList<bool>& l
     return image;
 }
 
-}  // namespace N7Panel
+} // namespace N7Panel

@@ -16,4 +16,4 @@ QImage DrawPanel();
 // looking at a layout, not shipped.
 QImage DrawPreview(const QImage& panel, const CellMap& lcd, const QList<bool>& lit, QColor backlight);
 
-}  // namespace N7Panel
+} // namespace N7Panel

@@ -18,6 +18,7 @@ struct KeySpec
 };
 
 // Key numbers 1 to 6 are the function row, 7 to 22 the keypad row by row.
+// clang-format off
 constexpr KeySpec kKeySpecs[22] = {
     {11, "ZERO"}, {12, "TARE"}, {13, "G/N"}, {14, "PRINT"}, {15, "FUNC"}, {16, "SETUP"},
     {1, "1"}, {2, "2"}, {3, "3"}, {19, "\u25B2"},
@@ -25,6 +26,7 @@ constexpr KeySpec kKeySpecs[22] = {
     {7, "7"}, {8, "8"}, {9, "9"}, {21, "ESC"},
     {17, "."}, {0, "0"}, {18, "CLR"}, {22, "ENT"},
 };
+// clang-format on
 
 QList<PanelKey> BuildKeys()
 {
@@ -38,8 +40,7 @@ QList<PanelKey> BuildKeys()
             key.rect = QRect(kFunctionLeft + i * kFunctionPitch, kFunctionTop, kFunctionWidth, kKeyHeight);
         } else {
             const int row = (i - 6) / 4, column = (i - 6) % 4;
-            key.rect = QRect(kPadLeft + column * kPadColumnPitch, kPadTop + row * kPadRowPitch,
-                             kPadWidth, kKeyHeight);
+            key.rect = QRect(kPadLeft + column * kPadColumnPitch, kPadTop + row * kPadRowPitch, kPadWidth, kKeyHeight);
         }
         keys.append(key);
     }
@@ -57,12 +58,14 @@ const LayoutTable& Table(LcdLayout layout)
 {
     // Annunciators fill the segment count up to a multiple of 4, so clearing the display (count div 4
     // hexadecimal zeros) reaches every segment.
-    static const LayoutTable n7_107{6, 8,
-        {AnnZero, AnnNet, AnnGross, AnnMotion, AnnHold, AnnKg, AnnLb, AnnTonne, AnnBattery, AnnRange1,
-         AnnRange2, AnnPrint}};
-    static const LayoutTable n7_110{7, 15,
-        {AnnZero, AnnNet, AnnGross, AnnMotion, AnnKg, AnnLb, AnnGram, AnnTonne, AnnBattery,
-         AnnSetpoint1, AnnSetpoint2}};
+    static const LayoutTable n7_107{6,
+                                    8,
+                                    {AnnZero, AnnNet, AnnGross, AnnMotion, AnnHold, AnnKg, AnnLb, AnnTonne, AnnBattery,
+                                     AnnRange1, AnnRange2, AnnPrint}};
+    static const LayoutTable n7_110{7,
+                                    15,
+                                    {AnnZero, AnnNet, AnnGross, AnnMotion, AnnKg, AnnLb, AnnGram, AnnTonne, AnnBattery,
+                                     AnnSetpoint1, AnnSetpoint2}};
     return layout == LcdLayout::N7_107 ? n7_107 : n7_110;
 }
 
@@ -90,7 +93,7 @@ QList<Cell> LayOut(const QString& text, int digits)
     return cells;
 }
 
-}  // namespace
+} // namespace
 
 QSize PanelSize()
 {
@@ -181,8 +184,8 @@ QList<bool> LitSegments(LcdLayout layout, const QString& displayText, quint32 an
     QList<bool> lit(SegmentCount(layout), false);
     const QList<Cell> cells = LayOut(displayText, table.digits);
     for (int digit = 0; digit < table.digits; ++digit) {
-        const quint16 glyph = table.perDigit == 8 ? SevenSegmentGlyph(cells[digit].ch)
-                                                  : FourteenSegmentGlyph(cells[digit].ch);
+        const quint16 glyph =
+            table.perDigit == 8 ? SevenSegmentGlyph(cells[digit].ch) : FourteenSegmentGlyph(cells[digit].ch);
         for (int index = 0; index < table.perDigit - 1; ++index)
             lit[DigitSegment(layout, digit, index)] = glyph & (1u << index);
         lit[DecimalPointSegment(layout, digit)] = cells[digit].point;
@@ -210,15 +213,15 @@ QString DisplayRecordHex(LcdLayout layout, const QString& displayText, quint32 a
 QString DisplayRecordTrailer(LcdLayout layout, int red, int green, int blue)
 {
     const int flags = layout == LcdLayout::N7_107 ? 0x01 : 0x00;
-    return QString::asprintf("%02X%02X%02X%02X", qBound(0, red, 255), qBound(0, green, 255),
-                             qBound(0, blue, 255), flags);
+    return QString::asprintf("%02X%02X%02X%02X", qBound(0, red, 255), qBound(0, green, 255), qBound(0, blue, 255),
+                             flags);
 }
 
-QString DisplayRecordData(LcdLayout layout, const QString& displayText, quint32 annunciators,
-                          int red, int green, int blue)
+QString DisplayRecordData(LcdLayout layout, const QString& displayText, quint32 annunciators, int red, int green,
+                          int blue)
 {
-    return QStringLiteral("00") + DisplayRecordHex(layout, displayText, annunciators)
-           + DisplayRecordTrailer(layout, red, green, blue);
+    return QStringLiteral("00") + DisplayRecordHex(layout, displayText, annunciators) +
+           DisplayRecordTrailer(layout, red, green, blue);
 }
 
-}  // namespace N7Panel
+} // namespace N7Panel

@@ -34,10 +34,10 @@ QRectF LcdWindow();
 
 struct PanelKey
 {
-    int number = 0;    // the key map's cell value; the viewer turns it into the key code
-    int code = 0;      // short-press code the instrument receives (0x80 is added for a long press)
-    QString label;     // the legend printed on the key
-    QRect rect;        // in panel pixels
+    int number = 0; // the key map's cell value; the viewer turns it into the key code
+    int code = 0;   // short-press code the instrument receives (0x80 is added for a long press)
+    QString label;  // the legend printed on the key
+    QRect rect;     // in panel pixels
 };
 
 // The 22 keys, numbers 1 to 22, in number order.
@@ -58,21 +58,21 @@ enum class LcdLayout { N7_107, N7_110 };
 // Annunciators as bits of one quint32 (the simulator keeps them that way). A layout that lacks one
 // simply does not show it.
 enum Annunciator : quint32 {
-    AnnZero = 1u << 0,     // centre of zero
+    AnnZero = 1u << 0, // centre of zero
     AnnNet = 1u << 1,
     AnnGross = 1u << 2,
-    AnnMotion = 1u << 3,   // weight not stable
+    AnnMotion = 1u << 3, // weight not stable
     AnnHold = 1u << 4,
     AnnKg = 1u << 5,
     AnnLb = 1u << 6,
     AnnTonne = 1u << 7,
     AnnGram = 1u << 8,
-    AnnBattery = 1u << 9,  // battery low
+    AnnBattery = 1u << 9, // battery low
     AnnRange1 = 1u << 10,
     AnnRange2 = 1u << 11,
     AnnSetpoint1 = 1u << 12,
     AnnSetpoint2 = 1u << 13,
-    AnnPrint = 1u << 14,   // a ticket is being printed
+    AnnPrint = 1u << 14, // a ticket is being printed
 };
 inline constexpr int kAnnunciatorKinds = 15;
 
@@ -83,11 +83,11 @@ inline constexpr int kAnnunciatorKinds = 15;
 // diagonal), 9 i (upper centre), 10 j (upper-right diagonal), 11 k (lower-left diagonal),
 // 12 l (lower centre), 13 m (lower-right diagonal), 14 decimal point.
 
-QString LayoutFileName(LcdLayout layout);          // "N7_107.kb2", "N7_110.kb2"
-int SegmentCount(LcdLayout layout);                // the map's count; a multiple of 4
-int DigitCount(LcdLayout layout);                  // character cells, left to right
-int SegmentsPerDigit(LcdLayout layout);            // 8 or 15, the decimal point last
-int DigitSegment(LcdLayout layout, int digit, int index);   // digit * per-digit + index
+QString LayoutFileName(LcdLayout layout);                 // "N7_107.kb2", "N7_110.kb2"
+int SegmentCount(LcdLayout layout);                       // the map's count; a multiple of 4
+int DigitCount(LcdLayout layout);                         // character cells, left to right
+int SegmentsPerDigit(LcdLayout layout);                   // 8 or 15, the decimal point last
+int DigitSegment(LcdLayout layout, int digit, int index); // digit * per-digit + index
 int DecimalPointSegment(LcdLayout layout, int digit);
 // The annunciators a layout shows, in segment order after the last character cell.
 QList<Annunciator> LayoutAnnunciators(LcdLayout layout);
@@ -96,15 +96,15 @@ int AnnunciatorSegment(LcdLayout layout, Annunciator annunciator);
 
 // Size of the LCD in design units (the same as panel pixels) and of its pixel map (twice that, so
 // the viewer's nearest-cell scaling stays smooth up to twice the picture's size).
-QSizeF LcdDesignSize();                // 580 x 180
-QSize LcdMapSize();                    // 1160 x 360
+QSizeF LcdDesignSize(); // 580 x 180
+QSize LcdMapSize();     // 1160 x 360
 inline constexpr int kLcdMapScale = 2;
 
 struct LcdSegment
 {
     int number = 0;
-    QString name;          // "d3.a", "d0.dp", "NET", ...
-    QPainterPath shape;    // in LCD design units, origin at the LCD's top-left corner
+    QString name;       // "d3.a", "d0.dp", "NET", ...
+    QPainterPath shape; // in LCD design units, origin at the LCD's top-left corner
 };
 // Every segment of a layout, numbers 0 to SegmentCount - 1 in order. Legends are text outlines,
 // so this needs a QGuiApplication (the offscreen platform will do).
@@ -122,9 +122,9 @@ QString DisplayRecordHex(LcdLayout layout, const QString& displayText, quint32 a
 // clear for N7_110), two upper-case hexadecimal digits each.
 QString DisplayRecordTrailer(LcdLayout layout, int red, int green, int blue);
 // The whole data text of the display register's reply: "00", the segment digits, the trailer.
-QString DisplayRecordData(LcdLayout layout, const QString& displayText, quint32 annunciators,
-                          int red, int green, int blue);
+QString DisplayRecordData(LcdLayout layout, const QString& displayText, quint32 annunciators, int red, int green,
+                          int blue);
 // Which segments a text lights, as DisplayRecordHex reads them (for tests and the generator).
 QList<bool> LitSegments(LcdLayout layout, const QString& displayText, quint32 annunciators);
 
-}  // namespace N7Panel
+} // namespace N7Panel

@@ -40,14 +40,14 @@ void AppendInt32(QByteArray& bytes, qint32 value)
     bytes.append(buffer, 4);
 }
 
-}  // namespace
+} // namespace
 
 CellMap LcdCellMap(LcdLayout layout)
 {
     const int count = SegmentCount(layout);
     QImage image = BlankCells(LcdMapSize(), count);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);   // every pixel belongs to one segment
+    painter.setRenderHint(QPainter::Antialiasing, false); // every pixel belongs to one segment
     painter.scale(kLcdMapScale, kLcdMapScale);
     for (const LcdSegment& segment : LcdSegments(layout))
         painter.fillPath(segment.shape, CellColour(segment.number));
@@ -87,4 +87,4 @@ bool WriteKb2(const CellMap& map, const QString& path, QString* error)
     return true;
 }
 
-}  // namespace N7Panel
+} // namespace N7Panel

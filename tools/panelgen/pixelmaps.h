@@ -15,8 +15,8 @@ struct CellMap
 {
     int width = 0;
     int height = 0;
-    int count = 0;             // a cell of count or more is background
-    QList<quint16> cells;      // row by row: cells[y * width + x]
+    int count = 0;        // a cell of count or more is background
+    QList<quint16> cells; // row by row: cells[y * width + x]
 
     quint16 At(int x, int y) const { return cells[y * width + x]; }
 };
@@ -29,4 +29,4 @@ CellMap KeyCellMap();
 // Writes the map safely (temporary file, then rename); false with a message on failure.
 bool WriteKb2(const CellMap& map, const QString& path, QString* error);
 
-}  // namespace N7Panel
+} // namespace N7Panel
