@@ -243,6 +243,12 @@ TEST(SimSystem, RefusesBadSwitchesWithExitCodeTwo)
         {{"--link", link, "--drop-rate", "1.5"}, "--drop-rate"},
         {{"--link", link, "--error-register", "9"}, "--error-register"},
         {{"--link", link, "--close-after", "0"}, "--close-after"},
+        // Values that read as numbers or paths but are none.
+        {{"--link", link, "--load", "nan"}, "--load"},
+        {{"--link", link, "--drop-rate", "nan"}, "--drop-rate"},
+        {{"--link", link, "--garbage-rate", "NaN"}, "--garbage-rate"},
+        {{"--link", ""}, "--link"},
+        {{"--link", link, "--state", ""}, "--state"},
     };
     for (const Case& c : cases) {
         Simulator sim;
