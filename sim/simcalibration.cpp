@@ -302,63 +302,51 @@ std::optional<int> SimCalibration::PointIndex(const Tcommsobj& request, Tcommsob
     return index;
 }
 
-std::optional<qint32> SimCalibration::DirectValue(const Tcommsobj& request, Tcommsobj& reply) const
+void SimCalibration::DirectCalibration(const Tcommsobj& request, Tcommsobj& reply,
+                                       const std::function<quint32(SimChannelCalibration&, double)>& apply)
 {
     const std::optional<quint32> raw = SimInstrument::HexData(request, reply);
     if (!raw)
-        return std::nullopt;
+        return;
     const qint32 value = static_cast<qint32>(*raw);
-    if (value < -kDirectLimit || value > kDirectLimit) {
-        SimInstrument::SetError(reply, value < 0 ? SimError::UnderRange : SimError::OverRange);
-        return std::nullopt;
+    if (value < -kDirectLimit || value > kDirectLimit)
+        return SimInstrument::SetError(reply, value < 0 ? SimError::UnderRange : SimError::OverRange);
+    if (m_job)
+        return Answer(reply, AlreadyInProgress);
+    SimChannelCalibration calibration = LoadCell().Calibration();
+    m_code = apply(calibration, value / 10000.0);
+    if (m_code == Done) {
+        LoadCell().SetCalibration(calibration);
+        m_instrument.MarkChanged();
     }
-    return value;
+    Answer(reply, m_code);
 }
 
 void SimCalibration::DirectZero(const Tcommsobj& request, Tcommsobj& reply)
 {
-    const std::optional<qint32> value = DirectValue(request, reply);
-    if (!value)
-        return;
-    if (m_job)
-        return Answer(reply, AlreadyInProgress);
-    SimChannelCalibration calibration = LoadCell().Calibration();
-    const double zero = *value / 10000.0;
-    const double fullScale = calibration.calWeight > 0 ? calibration.spanMvV * static_cast<double>(Capacity()) /
-                                                             static_cast<double>(calibration.calWeight)
-                                                       : 0;
-    m_code = std::abs(zero + fullScale) > kSignalLimitMvV ? SignalOutsideLimits : Done;
-    if (m_code == Done) {
+    DirectCalibration(request, reply, [this](SimChannelCalibration& calibration, double zero) -> quint32 {
+        const double fullScale = calibration.calWeight > 0 ? calibration.spanMvV * static_cast<double>(Capacity()) /
+                                                                 static_cast<double>(calibration.calWeight)
+                                                           : 0;
+        if (std::abs(zero + fullScale) > kSignalLimitMvV)
+            return SignalOutsideLimits;
         calibration.zeroMvV = zero;
-        LoadCell().SetCalibration(calibration);
-        m_instrument.MarkChanged();
-    }
-    Answer(reply, m_code);
+        return Done;
+    });
 }
 
 void SimCalibration::DirectSpan(const Tcommsobj& request, Tcommsobj& reply)
 {
-    const std::optional<qint32> value = DirectValue(request, reply);
-    if (!value)
-        return;
-    if (m_job)
-        return Answer(reply, AlreadyInProgress);
     // The value is the signal of the full scale, the weight register 0x002F shows beside it.
-    SimChannelCalibration calibration = LoadCell().Calibration();
-    const double span = *value / 10000.0;
-    if (std::abs(span) < kMinFullScaleMvV)
-        m_code = SignalTooLow;
-    else if (std::abs(calibration.zeroMvV + span) > kSignalLimitMvV)
-        m_code = SignalOutsideLimits;
-    else
-        m_code = Done;
-    if (m_code == Done) {
+    DirectCalibration(request, reply, [this](SimChannelCalibration& calibration, double span) -> quint32 {
+        if (std::abs(span) < kMinFullScaleMvV)
+            return SignalTooLow;
+        if (std::abs(calibration.zeroMvV + span) > kSignalLimitMvV)
+            return SignalOutsideLimits;
         calibration.spanMvV = span;
         calibration.calWeight = Capacity();
-        LoadCell().SetCalibration(calibration);
-        m_instrument.MarkChanged();
-    }
-    Answer(reply, m_code);
+        return Done;
+    });
 }
 
 void SimCalibration::ReadZero(const Tcommsobj& request, Tcommsobj& reply)

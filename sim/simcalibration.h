@@ -22,6 +22,7 @@
 // job or sets a value answers 0, or a result code when it is refused: 2 while a job runs,
 // 7 signal outside limits, 8 span signal too small, 14 invalid test weight or point.
 
+#include <functional>
 #include <optional>
 
 #include "sim/simloadcell.h"
@@ -102,7 +103,10 @@ private:
     SimMicroWeight Capacity() const;
     void Answer(Tcommsobj& reply, quint32 code);
     std::optional<int> PointIndex(const Tcommsobj& request, Tcommsobj& reply) const;
-    std::optional<qint32> DirectValue(const Tcommsobj& request, Tcommsobj& reply) const;
+    // A direct calibration: the value (mV/V in ten-thousandths) is range-checked, then `apply` judges it
+    // and, when it returns Done, has set it on the calibration, which the load cell then takes.
+    void DirectCalibration(const Tcommsobj& request, Tcommsobj& reply,
+                           const std::function<quint32(SimChannelCalibration&, double)>& apply);
 
     void WriteTestWeight(const Tcommsobj& request, Tcommsobj& reply);
     void ReadTestWeight(const Tcommsobj& request, Tcommsobj& reply);
