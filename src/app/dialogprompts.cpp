@@ -140,3 +140,13 @@ bool TDialogPrompts::ClockDialog(TLinkEngine& link)
     TFrmSetClock dialog(link, m_language, m_parent);
     return dialog.exec() == QDialog::Accepted;
 }
+
+void TDialogPrompts::BeginBusy()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TDialogPrompts::EndBusy()
+{
+    QApplication::restoreOverrideCursor();
+}

@@ -27,6 +27,8 @@ public:
     bool PasscodeDialog(QString& passcode) override;
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
+    void BeginBusy() override;
+    void EndBusy() override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,8 +1,5 @@
 #include "device/session.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include "device/device.h"
 #include "device/menutree.h"
 #include "link/linkengine.h"
@@ -20,27 +17,6 @@ constexpr int kPasscodeResendTicks = 5; // after a save, before the passcode is 
 constexpr int kSaveBlockReleaseTicks = 20;
 
 const QString kSessionEnd = QStringLiteral("01");
-
-// The hourglass while the instrument works; nothing where there is no screen (command-line tools).
-class BusyCursor
-{
-public:
-    BusyCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 // Upper-case hexadecimal without leading zeros, as the instrument takes numbers.
 QString Hex(uint32_t value)
@@ -187,7 +163,7 @@ void TInstrumentSession::LockLevel(int passcodeRegister, int levelRegister)
 
 void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
 {
-    BusyCursor busy;
+    TBusyScope busy(m_prompts);
     const bool saved = m_link.SendRegisterRequest(kExecute, SessionRegister::SaveSettings, {}, true, false);
     // A failed save leaves the settings unsaved, whatever an earlier save did.
     SetSettingsSaved(saved);
@@ -260,7 +236,7 @@ bool TInstrumentSession::StartSession()
         return false;
 
     m_readEntireMenu = choice.readEntire;
-    BusyCursor busy;
+    TBusyScope busy(m_prompts);
     m_device.TouchSession();
     m_device.SetFullAccess(choice.level == alFull);
     // A menu cut short by a lost link or a silent instrument (the user was told) opens no session:

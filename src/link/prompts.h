@@ -68,4 +68,22 @@ public:
     // "Set Date and Time", showing the instrument's own date and time as `link` delivers it
     // (TLinkEngine::ClockText). True for "Set".
     virtual bool ClockDialog(TLinkEngine& link) = 0;
+
+    // The instrument works on a command that takes a while: the program shows its busy cursor
+    // until the matching EndBusy (calls nest). Nothing by default: tools without a screen.
+    virtual void BeginBusy() {}
+    virtual void EndBusy() {}
+};
+
+// Shows the busy cursor for as long as it lives.
+class TBusyScope
+{
+public:
+    explicit TBusyScope(TPrompts& prompts) : m_prompts(prompts) { m_prompts.BeginBusy(); }
+    ~TBusyScope() { m_prompts.EndBusy(); }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+    TPrompts& m_prompts;
 };

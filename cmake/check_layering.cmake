@@ -1,0 +1,22 @@
+cmake_minimum_required(VERSION 3.25)
+# Run as a test: cmake -DSOURCES=<files> -DWIDGETS_DIR=<QtWidgets include folder> -P check_layering.cmake
+# Logic libraries stay free of windows: none of their files may include a QtWidgets header, QCursor
+# or QGuiApplication (the busy cursor and every dialog are reached through the prompt interface).
+file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/Q*)
+set(forbidden QCursor QGuiApplication ${widget_headers})
+set(found "")
+foreach(source ${SOURCES})
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
+    string(REGEX REPLACE "^QtWidgets/" "" name "${header}")
+    if(header MATCHES "^QtWidgets/" OR name IN_LIST forbidden)
+      string(APPEND found "\n  ${source}: <${header}>")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "Logic files include window headers:${found}")
+endif()
+list(LENGTH SOURCES count)
+message(STATUS "${count} logic files checked: no window headers")
