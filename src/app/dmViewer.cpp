@@ -2,9 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcConfig, "n7.config")
+#include "link/logcategories.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ TdatViewer::~TdatViewer()
 {
     QString error;
     if (!WriteBack(&error))
-        qCWarning(lcConfig).noquote() << error;
+        qCWarning(lcApp).noquote() << error;
 }
 
 QString TdatViewer::IniPath() const

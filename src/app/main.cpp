@@ -82,7 +82,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent, int t
         m_terminate = true;
     }
     m_frmDebug = new TFrmDebug(m_language.get(), this);
-    m_traceSink = std::make_unique<TTraceSink>(lcDataStore().categoryName(),
+    m_traceSink = std::make_unique<TTraceSink>(QString::fromLatin1(kLogCategoryRoot),
                                                [this](const QString& line) { m_frmDebug->Add(line); });
 }
 

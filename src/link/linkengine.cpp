@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include "link/logcategories.h"
 #include "link/prompts.h"
 
 namespace {
@@ -242,7 +243,7 @@ QString TLinkEngine::TransactMessage(const QString& requestText)
     PendingRequest request;
     // A text that is no register message would go out with fields left over: send nothing.
     if (!request.message.Parse(requestText)) {
-        qWarning("TransactMessage: not a register message: %s", qPrintable(requestText));
+        qCWarning(lcLink) << "TransactMessage: not a register message:" << requestText;
         return {};
     }
     request.message.Address = m_instrumentAddress; // the text's flag bits are kept

@@ -4,8 +4,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-Q_LOGGING_CATEGORY(lcDataStore, "n7.datastore")
-
 namespace {
 
 TTraceSink* s_innermost = nullptr;

@@ -1,15 +1,14 @@
 #pragma once
-// Trace lines for the debug window: the data store functions write them to the logging category
-// below (qCDebug(lcDataStore) and friends); one sink collects every message of that category and
-// its sub-categories and hands each, as one line, to a receiver. Other messages go on to the
-// handler that was installed before.
+// Trace lines for the debug window: the subsystems write them to their logging categories
+// (link/logcategories.h); one sink collects every message of a category and its sub-categories
+// and hands each, as one line, to a receiver. Other messages go on to the handler that was
+// installed before.
 
 #include <functional>
 
-#include <QLoggingCategory>
 #include <QString>
 
-Q_DECLARE_LOGGING_CATEGORY(lcDataStore)
+#include "link/logcategories.h"
 
 class TTraceSink
 {

@@ -241,9 +241,10 @@ TEST(DebugWindow, ShowsTheDataStoreTraceWithDashD)
     EXPECT_EQ(debug->windowTitle(), "FrmDebug");
     qCDebug(lcDataStore, "record %d read", 7);
     qCWarning(lcDataStore, "upload stopped");
-    QLoggingCategory other("n7.link");
-    qCWarning(other, "not a data store line");
-    EXPECT_EQ(debug->Text(), "record 7 read\nupload stopped");
+    qCWarning(lcLink, "link line");
+    QLoggingCategory other("qt.other");
+    qCWarning(other, "not one of ours");
+    EXPECT_EQ(debug->Text(), "record 7 read\nupload stopped\nlink line");
 }
 
 } // namespace
