@@ -3,9 +3,10 @@
 #include <utility>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "link/safefile.h"
 
 namespace {
 
@@ -167,12 +168,10 @@ bool IniDocument::Load(const QString& path)
 
 bool IniDocument::Save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = ToBytes();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString());
-    return ok;
+    const QString reason = SafeFile::Write(path, ToBytes());
+    if (error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 QByteArray IniDocument::ToBytes() const

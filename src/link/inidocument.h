@@ -21,7 +21,7 @@ public:
     static IniDocument FromBytes(const QByteArray& bytes);
     // Loads a file; a missing or unreadable file gives an empty document and false.
     bool Load(const QString& path);
-    // Writes safely (temporary file in the same folder, then rename); false leaves the old file as it was.
+    // Writes through SafeFile; false, with the reason, leaves the old file as it was.
     bool Save(const QString& path, QString* error = nullptr) const;
     // The document's bytes: unchanged lines as read, changed and new lines in the document's encoding
     // (a Windows-1252 document turns to UTF-8 as a whole when a new text does not fit that encoding).

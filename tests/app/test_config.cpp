@@ -11,6 +11,10 @@
 #include "common/qtprinters.h"
 #include "common/testfiles.h"
 
+#ifdef Q_OS_LINUX
+#include "common/filesizelimit.h"
+#endif
+
 namespace {
 
 // A file edited by hand: comments, odd case and spacing, CRLF, "true" spelled out, an unknown
@@ -216,6 +220,32 @@ TEST_F(ConfigTest, FailedWriteIsReportedAndDamagesNothing)
     EXPECT_EQ(ReadFile(IniPath() + "/keep.txt"), "keep");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList("config.ini"));
 }
+
+#ifdef Q_OS_LINUX
+// The disk fills up during the run: the write at exit must fail aloud and keep every byte of the file.
+TEST_F(ConfigTest, FullDiskAtExitKeepsTheFileAndSaysSo)
+{
+    WriteFile(IniPath(), kHandEdited);
+    const auto config = Open();
+    config->SetFirstRun(false); // the options of a first run answered with OK
+    for (const rlim_t room : {rlim_t(0), rlim_t(100)}) {
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit fullDisk(room);
+            written = config->WriteBack(&error);
+        }
+        EXPECT_FALSE(written) << room;
+        EXPECT_TRUE(error.contains(IniPath()) && error.contains("File too large")) << error.toStdString();
+        EXPECT_EQ(ReadFile(IniPath()), kHandEdited) << room;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList("config.ini"));
+    }
+    // With room again, the change is written after all.
+    EXPECT_TRUE(config->WriteBack());
+    EXPECT_FALSE(Open()->FirstRun());
+}
+#endif
 
 TEST_F(ConfigTest, Windows1252FileKeepsItsUmlauts)
 {

@@ -8,8 +8,7 @@
 #include "link/inidocument.h"
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
+#include "common/filesizelimit.h"
 #endif
 
 namespace {
@@ -205,16 +204,12 @@ TEST(IniDocument, WriteCutShortKeepsTheOldFile)
     ASSERT_TRUE(doc.Load(path));
     doc.SetValue("A", "x", QString(100000, QLatin1Char('n')));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = doc.Save(path, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        const FileSizeLimit fullDisk(4096);
+        written = doc.Save(path, &error);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
