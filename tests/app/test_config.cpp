@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -246,6 +248,22 @@ TEST_F(ConfigTest, FullDiskAtExitKeepsTheFileAndSaysSo)
     EXPECT_FALSE(Open()->FirstRun());
 }
 #endif
+
+// A file far too large to be a configuration is not read (so neither is it written back).
+TEST_F(ConfigTest, TooLargeFileCountsAsUnreadableAndIsLeftAlone)
+{
+    WriteSparseFile(IniPath(), "[Connection]\nSerialPort=/dev/ttyS4\n", IniDocument::kMaxFileBytes + 1);
+    const QDateTime modified = QFileInfo(IniPath()).lastModified();
+    {
+        const auto config = Open();
+        EXPECT_FALSE(config->IniPresent());
+        EXPECT_TRUE(config->LoadError().contains(IniPath())) << config->LoadError().toStdString();
+        EXPECT_EQ(config->SerialPort(), "COM1");
+        config->SetSerialPort("/dev/ttyS0");
+    }
+    EXPECT_EQ(QFileInfo(IniPath()).size(), IniDocument::kMaxFileBytes + 1);
+    EXPECT_EQ(QFileInfo(IniPath()).lastModified(), modified);
+}
 
 TEST_F(ConfigTest, Windows1252FileKeepsItsUmlauts)
 {

@@ -170,6 +170,22 @@ TEST(IniDocument, SaveAndLoadThroughAFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList("config.ini")); // no temporary left
 }
 
+TEST(IniDocument, LoadRefusesFilesBeyondTheSizeBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.ini");
+    for (const qint64 size : {IniDocument::kMaxFileBytes, IniDocument::kMaxFileBytes + 1}) {
+        WriteSparseFile(path, "[A]\nx=1\n;", size); // a comment line of NULs up to the size
+        IniDocument doc;
+        QString error;
+        const bool loaded = doc.Load(path, &error);
+        EXPECT_EQ(loaded, size == IniDocument::kMaxFileBytes) << size;
+        EXPECT_EQ(doc.Value("A", "x"), loaded ? "1" : "") << size;
+        EXPECT_EQ(error.contains(path), !loaded) << error.toStdString();
+        EXPECT_EQ(IniDocument::SizeError(path), error);
+    }
+}
+
 TEST(IniDocument, FailedSaveReportsAndLeavesThePathAlone)
 {
     QTemporaryDir dir;
