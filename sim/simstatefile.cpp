@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
+
+#include "link/safefile.h"
 
 namespace SimStateFile {
 
@@ -31,17 +32,8 @@ bool Read(const QString& path, QJsonObject& state, QString& error)
 
 bool Write(const QString& path, const QJsonObject& state, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write the state file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(QJsonDocument(state).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        error = QStringLiteral("cannot write the state file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    error = SafeFile::Write(path, QJsonDocument(state).toJson(QJsonDocument::Indented));
+    return error.isEmpty();
 }
 
 } // namespace SimStateFile

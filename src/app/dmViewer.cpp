@@ -113,8 +113,9 @@ TdatViewer::TdatViewer(const QString& programDir) : m_programDir(QDir::fromNativ
 {
     if (!m_programDir.endsWith(QLatin1Char('/')))
         m_programDir += QLatin1Char('/');
-    // A config.ini that exists but cannot be read counts as absent, so it is never overwritten.
-    m_iniPresent = QFileInfo(IniPath()).isFile() && m_doc.Load(IniPath());
+    // A config.ini that exists but cannot be read (or is too large to be one) counts as absent, so it is
+    // never overwritten.
+    m_iniPresent = QFileInfo(IniPath()).isFile() && m_doc.Load(IniPath(), &m_loadError);
     m_writtenBytes = m_doc.ToBytes();
 }
 

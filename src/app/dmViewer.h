@@ -19,6 +19,8 @@ public:
 
     // config.ini existed (and could be read) at start.
     bool IniPresent() const { return m_iniPresent; }
+    // Why a config.ini that exists could not be read (too large, no permission); empty otherwise.
+    QString LoadError() const { return m_loadError; }
     // The program's folder with a trailing separator.
     QString ProgramDir() const { return m_programDir; }
     QString IniPath() const;
@@ -101,6 +103,7 @@ public:
 private:
     QString m_programDir;
     bool m_iniPresent = false;
+    QString m_loadError;
     IniDocument m_doc;
     QByteArray m_writtenBytes; // the file's bytes as read or last written
 };

@@ -91,8 +91,12 @@ TFrmMain::~TFrmMain() = default;
 // The start-up steps, in order. A step that throws ends the program after one error box.
 void TFrmMain::RunStartup()
 {
-    if (!m_config.IniPresent())
-        throw std::runtime_error("The Ini file for this Viewer is corrupt.");
+    if (!m_config.IniPresent()) {
+        QString text = "The Ini file for this Viewer is corrupt.";
+        if (!m_config.LoadError().isEmpty())
+            text += "\r\n" + m_config.LoadError();
+        throw std::runtime_error(text.toStdString());
+    }
 
     const QString icon = m_config.FormIconFile();
     if (!icon.isEmpty() && QFileInfo(icon).isFile()) {
@@ -121,6 +125,8 @@ void TFrmMain::RunStartup()
     m_language = std::make_unique<TLumsLanguageComp>(
         m_config.ProgramDir() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".lang",
         QString(), QStringList{"English", "German"});
+    if (const QString refused = m_language->RefusedReason(); !refused.isEmpty())
+        m_prompts.Message(TPromptKind::Warning, refused + "\r\nThe program's texts stay in English.");
     m_language->SetLanguage(this, m_config.CurrentLang());
 }
 

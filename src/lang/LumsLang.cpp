@@ -168,7 +168,12 @@ QString TLumsLanguageComp::LanguageFileFor(const QString& programPath)
 
 bool TLumsLanguageComp::FileExists() const
 {
-    return QFileInfo(m_fileName).isFile();
+    return QFileInfo(m_fileName).isFile() && RefusedReason().isEmpty();
+}
+
+QString TLumsLanguageComp::RefusedReason() const
+{
+    return IniDocument::SizeError(m_fileName);
 }
 
 bool TLumsLanguageComp::Translate(QWidget* window) const

@@ -45,7 +45,10 @@ public:
     // the current language. Empty when the key or the file is missing.
     QString GetText(const QObject* owner, const QString& key, int number = 0) const;
 
+    // The language file exists and is not too large to be read (a larger one is no language file).
     bool FileExists() const;
+    // Why a language file that exists is not used; empty when there is none or it is used.
+    QString RefusedReason() const;
     const QString& FileName() const { return m_fileName; }
     const QStringList& Languages() const { return m_languages; }
     int CurrentIndex() const { return m_current; }

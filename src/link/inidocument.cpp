@@ -3,9 +3,11 @@
 #include <utility>
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "link/safefile.h"
 
 namespace {
 
@@ -64,6 +66,26 @@ bool IsValidUtf8(const QByteArray& bytes)
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString TooLarge(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" is larger than %2 MB, too large for a settings or language file: it is "
+                          "not read.")
+        .arg(path)
+        .arg(IniDocument::kMaxFileBytes / (1024 * 1024));
+}
+
+// The file's bytes, or the reason it cannot be read or is too large.
+QString ReadBounded(const QString& path, QByteArray& bytes)
+{
+    if (const QString tooLarge = IniDocument::SizeError(path); !tooLarge.isEmpty())
+        return tooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Could not read \"%1\": %2").arg(path, file.errorString());
+    bytes = file.read(IniDocument::kMaxFileBytes + 1); // bounded as well: the size checked is that of a moment ago
+    return bytes.size() > IniDocument::kMaxFileBytes ? TooLarge(path) : QString();
 }
 
 QString OneLine(QString text)
@@ -154,25 +176,27 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes)
     return doc;
 }
 
-bool IniDocument::Load(const QString& path)
+QString IniDocument::SizeError(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *this = IniDocument();
-        return false;
-    }
-    *this = FromBytes(file.readAll());
-    return true;
+    return QFileInfo(path).size() > kMaxFileBytes ? TooLarge(path) : QString();
+}
+
+bool IniDocument::Load(const QString& path, QString* error)
+{
+    QByteArray bytes;
+    const QString reason = ReadBounded(path, bytes);
+    if (error)
+        *error = reason;
+    *this = reason.isEmpty() ? FromBytes(bytes) : IniDocument();
+    return reason.isEmpty();
 }
 
 bool IniDocument::Save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = ToBytes();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString());
-    return ok;
+    const QString reason = SafeFile::Write(path, ToBytes());
+    if (error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 QByteArray IniDocument::ToBytes() const

@@ -19,9 +19,14 @@ public:
     // Reads bytes as UTF-8, or as Windows-1252 when they are not valid UTF-8. A UTF-8 BOM is kept; a
     // UTF-16 BOM makes the document UTF-16, and it is written back so.
     static IniDocument FromBytes(const QByteArray& bytes);
-    // Loads a file; a missing or unreadable file gives an empty document and false.
-    bool Load(const QString& path);
-    // Writes safely (temporary file in the same folder, then rename); false leaves the old file as it was.
+    // The largest file Load reads. Settings and language files are a few KB; a file of many MB is
+    // none of them, and reading it whole would cost seconds and hundreds of MB at every start.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    // Why a file beyond kMaxFileBytes is refused; empty for any other path. The file is not opened.
+    static QString SizeError(const QString& path);
+    // Loads a file; a missing, unreadable or too large file gives an empty document, false and the reason.
+    bool Load(const QString& path, QString* error = nullptr);
+    // Writes through SafeFile; false, with the reason, leaves the old file as it was.
     bool Save(const QString& path, QString* error = nullptr) const;
     // The document's bytes: unchanged lines as read, changed and new lines in the document's encoding
     // (a Windows-1252 document turns to UTF-8 as a whole when a new text does not fit that encoding).

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -10,6 +12,10 @@
 #include "app/dmViewer.h"
 #include "common/qtprinters.h"
 #include "common/testfiles.h"
+
+#ifdef Q_OS_LINUX
+#include "common/filesizelimit.h"
+#endif
 
 namespace {
 
@@ -215,6 +221,48 @@ TEST_F(ConfigTest, FailedWriteIsReportedAndDamagesNothing)
     EXPECT_TRUE(error.contains("config.ini")) << error.toStdString();
     EXPECT_EQ(ReadFile(IniPath() + "/keep.txt"), "keep");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList("config.ini"));
+}
+
+#ifdef Q_OS_LINUX
+// The disk fills up during the run: the write at exit must fail aloud and keep every byte of the file.
+TEST_F(ConfigTest, FullDiskAtExitKeepsTheFileAndSaysSo)
+{
+    WriteFile(IniPath(), kHandEdited);
+    const auto config = Open();
+    config->SetFirstRun(false); // the options of a first run answered with OK
+    for (const rlim_t room : {rlim_t(0), rlim_t(100)}) {
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit fullDisk(room);
+            written = config->WriteBack(&error);
+        }
+        EXPECT_FALSE(written) << room;
+        EXPECT_TRUE(error.contains(IniPath()) && error.contains("File too large")) << error.toStdString();
+        EXPECT_EQ(ReadFile(IniPath()), kHandEdited) << room;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList("config.ini"));
+    }
+    // With room again, the change is written after all.
+    EXPECT_TRUE(config->WriteBack());
+    EXPECT_FALSE(Open()->FirstRun());
+}
+#endif
+
+// A file far too large to be a configuration is not read (so neither is it written back).
+TEST_F(ConfigTest, TooLargeFileCountsAsUnreadableAndIsLeftAlone)
+{
+    WriteSparseFile(IniPath(), "[Connection]\nSerialPort=/dev/ttyS4\n", IniDocument::kMaxFileBytes + 1);
+    const QDateTime modified = QFileInfo(IniPath()).lastModified();
+    {
+        const auto config = Open();
+        EXPECT_FALSE(config->IniPresent());
+        EXPECT_TRUE(config->LoadError().contains(IniPath())) << config->LoadError().toStdString();
+        EXPECT_EQ(config->SerialPort(), "COM1");
+        config->SetSerialPort("/dev/ttyS0");
+    }
+    EXPECT_EQ(QFileInfo(IniPath()).size(), IniDocument::kMaxFileBytes + 1);
+    EXPECT_EQ(QFileInfo(IniPath()).lastModified(), modified);
 }
 
 TEST_F(ConfigTest, Windows1252FileKeepsItsUmlauts)

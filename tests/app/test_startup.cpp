@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -14,6 +15,7 @@
 #include "app/dmViewer.h"
 #include "app/exceptionreporter.h"
 #include "app/main.h"
+#include "link/inidocument.h"
 #include "common/programfiles.h"
 #include "common/scriptedprompts.h"
 #include "common/testfiles.h"
@@ -59,6 +61,40 @@ TEST_F(Startup, MissingIniEndsTheProgramWithoutWritingAFile)
     EXPECT_EQ(prompts.shown[0].kind, TPromptKind::Error);
     EXPECT_EQ(prompts.shown[0].text, "The Ini file for this Viewer is corrupt.\r\n" + kTerminate);
     EXPECT_FALSE(QFile::exists(path("config.ini")));
+}
+
+// A config.ini or language file of many MB is no such file: refused with a reason, not read, not touched.
+TEST_F(Startup, FilesTooLargeToReadAreRefusedAndLeftAlone)
+{
+    const qint64 tooLarge = IniDocument::kMaxFileBytes + 1;
+    WriteSparseFile(path("config.ini"), "[Options]\nFirstRun=0\n", tooLarge);
+    {
+        TdatViewer config(dir.path());
+        TFrmMain window(config, prompts);
+        EXPECT_TRUE(window.TerminateRequested());
+    }
+    const QString reason = "The file \"" + path("config.ini") +
+                           "\" is larger than 4 MB, too large for a settings or language file: it is not read.";
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"The Ini file for this Viewer is corrupt.\r\n" + reason + "\r\n" + kTerminate});
+    EXPECT_EQ(QFileInfo(path("config.ini")).size(), tooLarge);
+
+    // A language file that large: English texts, after a word why, and the program goes on.
+    prompts.shown.clear();
+    installation("[Options]\nFirstRun=0\n[Language]\nCurrentLang=2\n");
+    WriteSparseFile(path("test_startup.lang"), "[TFrmMain]\nmnuExitGerman=&Beenden\n", tooLarge);
+    TdatViewer config(dir.path());
+    TFrmMain window(config, prompts);
+    window.show();
+    EXPECT_FALSE(window.TerminateRequested());
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].kind, TPromptKind::Warning);
+    EXPECT_TRUE(prompts.shown[0].text.contains(path("test_startup.lang"))) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.endsWith("The program's texts stay in English."));
+    EXPECT_EQ(action(window, "mnuExit")->text(), "&Exit");
+    EXPECT_EQ(action(window, "ToolButton4")->text(), "&Connect"); // the built-in caption, not an empty one
+    EXPECT_FALSE(action(window, "tbLang")->isVisible());
+    EXPECT_EQ(QFileInfo(path("test_startup.lang")).size(), tooLarge);
 }
 
 TEST_F(Startup, MissingPanelPictureEndsTheProgram)

@@ -20,3 +20,12 @@ inline void WriteFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+// A file of `size` bytes starting with `head`; the rest is a hole of NULs, so even a large one is
+// made at once.
+inline void WriteSparseFile(const QString& path, const QByteArray& head, qint64 size)
+{
+    WriteFile(path, head);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(size));
+}

@@ -8,8 +8,7 @@
 #include "link/inidocument.h"
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
+#include "common/filesizelimit.h"
 #endif
 
 namespace {
@@ -171,6 +170,22 @@ TEST(IniDocument, SaveAndLoadThroughAFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList("config.ini")); // no temporary left
 }
 
+TEST(IniDocument, LoadRefusesFilesBeyondTheSizeBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.ini");
+    for (const qint64 size : {IniDocument::kMaxFileBytes, IniDocument::kMaxFileBytes + 1}) {
+        WriteSparseFile(path, "[A]\nx=1\n;", size); // a comment line of NULs up to the size
+        IniDocument doc;
+        QString error;
+        const bool loaded = doc.Load(path, &error);
+        EXPECT_EQ(loaded, size == IniDocument::kMaxFileBytes) << size;
+        EXPECT_EQ(doc.Value("A", "x"), loaded ? "1" : "") << size;
+        EXPECT_EQ(error.contains(path), !loaded) << error.toStdString();
+        EXPECT_EQ(IniDocument::SizeError(path), error);
+    }
+}
+
 TEST(IniDocument, FailedSaveReportsAndLeavesThePathAlone)
 {
     QTemporaryDir dir;
@@ -205,16 +220,12 @@ TEST(IniDocument, WriteCutShortKeepsTheOldFile)
     ASSERT_TRUE(doc.Load(path));
     doc.SetValue("A", "x", QString(100000, QLatin1Char('n')));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = doc.Save(path, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        const FileSizeLimit fullDisk(4096);
+        written = doc.Save(path, &error);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());

@@ -2,14 +2,15 @@
 //   panelgen OUTPUT_DIR                 panel.jpg, N7_107.kb2, N7_110.kb2, p081_keys.kb2
 //   panelgen --preview FILE.png         the panel with each LCD layout fully lit and showing a reading
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cstdio>
 
+#include "link/safefile.h"
 #include "paneldrawing.h"
 
 using namespace N7Panel;
@@ -18,12 +19,13 @@ namespace {
 
 bool WritePicture(const QImage& image, const QString& path, const char* format, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format, 92) || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    QBuffer encoded;
+    if (!encoded.open(QIODevice::WriteOnly) || !image.save(&encoded, format, 92)) {
+        *error = QStringLiteral("Cannot encode %1 as %2").arg(path, format);
         return false;
     }
-    return true;
+    *error = SafeFile::Write(path, encoded.data());
+    return error->isEmpty();
 }
 
 bool Generate(const QDir& dir, QString* error)

@@ -2,8 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
+
+#include "link/safefile.h"
 
 namespace N7Panel {
 namespace {
@@ -79,12 +80,8 @@ bool WriteKb2(const CellMap& map, const QString& path, QString* error)
             bytes.append(cell, 2);
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    *error = SafeFile::Write(path, bytes);
+    return error->isEmpty();
 }
 
 } // namespace N7Panel
