@@ -10,22 +10,18 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "link/IOIface.h"
 #include "link/linkengine.h"
 #include "tests/common/scriptedprompts.h"
+#include "tests/common/simprocess.h"
 
 namespace {
 
 constexpr int kBitsPerByte = 10;
 constexpr int kWarmUpReads = 10;
-constexpr int kStartTimeoutMs = 10000;
 constexpr int kReadRegister = 0x0023; // the sense signal: a short numeric reply
 
 struct Figures
@@ -43,49 +39,20 @@ struct Figures
     }
 };
 
-bool StartSimulator(QProcess& sim, const QString& linkPath, int baud, QString& devicePath)
-{
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("n7sim"));
-    if (!QFileInfo(program).isExecutable()) {
-        std::fprintf(stderr, "bench_link: %s is missing; build the n7sim target\n", qPrintable(program));
-        return false;
-    }
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(program, {QStringLiteral("--link"), linkPath, QStringLiteral("--baud"), QString::number(baud),
-                        QStringLiteral("--udp"), QStringLiteral("off")});
-    // n7sim prints the pseudo-terminal's path on its first line once the link is in place.
-    const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!sim.canReadLine() && !deadline.hasExpired() && sim.state() != QProcess::NotRunning)
-        sim.waitForReadyRead(int(deadline.remainingTime()));
-    devicePath = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    if (devicePath.isEmpty()) {
-        std::fprintf(stderr, "bench_link: n7sim did not start at %d baud\n", baud);
-        return false;
-    }
-    return true;
-}
-
-void StopSimulator(QProcess& sim)
-{
-    sim.terminate();
-    if (!sim.waitForFinished(5000))
-        sim.kill();
-    sim.waitForFinished(5000);
-}
-
 // `reads` waited reads at `baud`; false (with a message) when one went unanswered.
 bool Measure(int baud, int reads, Figures& figures)
 {
     QTemporaryDir dir;
-    QProcess sim;
-    QString devicePath;
-    if (!dir.isValid() || !StartSimulator(sim, dir.filePath(QStringLiteral("n7.link")), baud, devicePath))
+    SimProcess sim;
+    if (!dir.isValid() || !sim.Start(dir.filePath(QStringLiteral("n7.link")), {"--baud", QString::number(baud)})) {
+        std::fprintf(stderr, "bench_link: n7sim did not start at %d baud (build the n7sim target)\n", baud);
         return false;
+    }
 
     ScriptedPrompts prompts;
     TLinkEngine link(prompts);
     TConnectionSettings settings;
-    settings.portName = devicePath;
+    settings.portName = sim.DevicePath();
     settings.baud = baud;
     bool ok = link.Connect(settings);
     qint64 sent = 0;
@@ -107,7 +74,6 @@ bool Measure(int baud, int reads, Figures& figures)
     if (!ok)
         std::fprintf(stderr, "bench_link: a read went unanswered at %d baud\n", baud);
     link.Disconnect();
-    StopSimulator(sim);
     return ok;
 }
 

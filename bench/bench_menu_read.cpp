@@ -10,10 +10,7 @@
 #include <map>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "device/device.h"
@@ -23,12 +20,12 @@
 #include "link/linkengine.h"
 #include "link/prompts.h"
 #include "tests/common/scriptedprompts.h"
+#include "tests/common/simprocess.h"
 
 namespace {
 
 constexpr int kBaud = 9600;
 constexpr int kBitsPerByte = 10;
-constexpr int kStartTimeoutMs = 10000;
 constexpr char kFullPasscode[] = "4D2"; // the simulator's default full-setup passcode, 1234
 constexpr int kFullLevelRegister = 0x0019;
 
@@ -66,29 +63,6 @@ int CountItems(const TMenuTree& tree)
     return items;
 }
 
-bool StartSimulator(QProcess& sim, const QString& linkPath)
-{
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("n7sim"));
-    if (!QFileInfo(program).isExecutable()) {
-        std::fprintf(stderr, "bench_menu_read: %s is missing; build the n7sim target\n", qPrintable(program));
-        return false;
-    }
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(program, {QStringLiteral("--link"), linkPath, QStringLiteral("--baud"), QString::number(kBaud),
-                        QStringLiteral("--udp"), QStringLiteral("off")});
-    // n7sim prints the pseudo-terminal's path on its first line once the link is in place.
-    QElapsedTimer waited;
-    waited.start();
-    while (!sim.canReadLine() && waited.elapsed() < kStartTimeoutMs && sim.state() != QProcess::NotRunning)
-        sim.waitForReadyRead(kStartTimeoutMs - static_cast<int>(waited.elapsed()));
-    if (!sim.canReadLine()) {
-        std::fprintf(stderr, "bench_menu_read: n7sim did not start\n");
-        return false;
-    }
-    std::printf("simulator on %s", sim.readLine().constData());
-    return true;
-}
-
 ReadFigures ReadWholeMenu(TDevice& device, TMenuTree& tree, Traffic& traffic)
 {
     traffic = Traffic{};
@@ -120,9 +94,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const QString linkPath = folder.filePath(QStringLiteral("n7sim.tty"));
-    QProcess sim;
-    if (!folder.isValid() || !StartSimulator(sim, linkPath))
+    SimProcess sim;
+    if (!folder.isValid() || !sim.Start(linkPath, {"--baud", QString::number(kBaud)})) {
+        std::fprintf(stderr, "bench_menu_read: n7sim did not start (build the n7sim target)\n");
         return 1;
+    }
+    std::printf("simulator on %s\n", qPrintable(sim.DevicePath()));
 
     ScriptedPrompts prompts; // no answers: nothing here may ask the user anything
     TLinkEngine link(prompts);
@@ -163,8 +140,7 @@ int main(int argc, char** argv)
     for (const QString& shown : prompts.texts())
         std::fprintf(stderr, "shown to the user: %s\n", qPrintable(shown));
     link.Disconnect();
-    sim.terminate();
-    sim.waitForFinished(kStartTimeoutMs);
+    sim.Stop();
     const double ratio =
         (first.seconds + second.seconds) / (first.traffic.WireSeconds() + second.traffic.WireSeconds());
     std::printf("RESULT items=%d ratio=%.3f second_read_cached_requests=%d\n", first.items, ratio,

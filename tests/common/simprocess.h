@@ -15,9 +15,11 @@ public:
     ~SimProcess() { Stop(); }
 
     // Starts `n7sim --link <linkPath>` with `args` and waits (bounded) for the device path it prints.
+    // Its complaints go to this program's standard error.
     bool Start(const QString& linkPath, const QStringList& args = {})
     {
         const QString dir = qEnvironmentVariable("N7_BIN_DIR", QCoreApplication::applicationDirPath() + "/../bin");
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QDir(dir).filePath("n7sim"), QStringList{"--link", linkPath, "--udp", "off"} + args);
         if (!m_process.waitForStarted(5000))
             return false;
