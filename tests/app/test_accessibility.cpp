@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include "app/option.h"
 #include "app/radiogroup.h"
 #include "app/sessiondialogs.h"
+#include "app/toolaccelerators.h"
 #include "app/trafficdlg.h"
 #include "common/controlwalk.h"
 #include "common/qtprinters.h"
@@ -172,6 +175,37 @@ TEST(ConnectionDialogKeys, TabLandsOnTheChosenEntry)
     EXPECT_EQ(dialog.findChild<TRadioGroup*>("RGParity")->ItemIndex(), -1);
 }
 
+// Qt hands a key that two claim to each in turn, in the order they took it: whichever turn it
+// is, the enabled tool button runs, and a disabled one leaves the letter to the menu.
+TEST(ToolAccelerators, AnEnabledButtonWinsTheLetterFromTheMenu)
+{
+    QMainWindow window;
+    QMenu* edit = window.menuBar()->addMenu("&Edit");
+    edit->addAction("Copy");
+    auto* end = new QAction("&End Session", &window);
+    int ran = 0;
+    QObject::connect(end, &QAction::triggered, [&] { ++ran; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    new TToolAccelerators(&window, window.menuBar(), {end}); // after the menu took the letter
+    for (int press = 1; press <= 3; ++press) {
+        QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+        EXPECT_EQ(ran, press);
+        EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+    }
+    end->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(window.menuBar()->activeAction(), edit->menuAction());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+
+    end->setEnabled(true);
+    end->setText("&Disconnect"); // the caption changes, and the key with it
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(ran, 4);
+}
+
 // The tool bar's captions promise Alt+letter, in either language; where a menu title claims the
 // same letter ("&Edit", "&End Session"), the enabled tool button wins and a disabled one leaves
 // the letter to the menu.
@@ -208,17 +242,9 @@ TEST_F(ToolBarKeys, AltLetterRunsTheToolButtons)
     prompts.passcodes.push_back("1111");
     Press(Qt::Key_T);
     ASSERT_TRUE(InSession()) << prompts.texts().join("|").toStdString();
-    for (int press = 0; press < 2; ++press) { // two owners of the letter take turns in Qt
-        Press(Qt::Key_E);
-        EXPECT_FALSE(InSession()) << "press " << press;
-        EXPECT_EQ(window->menuBar()->activeAction(), nullptr);
-        if (press == 0) {
-            prompts.readSettings.push_back(TReadSettingsChoice{0, false});
-            prompts.passcodes.push_back("1111");
-            Press(Qt::Key_T);
-            ASSERT_TRUE(InSession());
-        }
-    }
+    Press(Qt::Key_E);
+    EXPECT_FALSE(InSession());
+    EXPECT_EQ(window->menuBar()->activeAction(), nullptr);
     // No session: the letter opens the Edit menu.
     Press(Qt::Key_E);
     ASSERT_NE(window->menuBar()->activeAction(), nullptr);
