@@ -47,8 +47,8 @@ TfrmOptions::TfrmOptions(TPrompts& prompts, const TLumsLanguageComp* language, Q
     Label3 = NewLabel("Label3", "seconds", GroupBox1);
     // The field is announced by its label, not by the group around it.
     Label1->setBuddy(edtSerialTimeout);
-    for (QWidget* timeout : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(edtSerialTimeout),
-                             static_cast<QWidget*>(Label3)})
+    for (QWidget* timeout :
+         {static_cast<QWidget*>(Label1), static_cast<QWidget*>(edtSerialTimeout), static_cast<QWidget*>(Label3)})
         timeout->setToolTip("How long the program waits for each reply of the instrument");
     cbAllowFastZellink = NewCheckBox("cbAllowFastZellink", "Allow fast optical link ", GroupBox1);
     cbAllowFastZellink->setToolTip(

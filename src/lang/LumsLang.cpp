@@ -56,12 +56,6 @@ bool ShowsAction(const QWidget* widget)
     return toolButton && toolButton->defaultAction();
 }
 
-// What a screen reader announces for a group is its own title, not the title of a group around it.
-void NameGroupByTitle(QGroupBox* group)
-{
-    group->setAccessibleName(QString(group->title()).remove(QLatin1Char('&')));
-}
-
 void SetControlText(QWidget* control, const QString& text)
 {
     if (QTabWidget* tabs = TabWidgetOf(control))
@@ -72,9 +66,9 @@ void SetControlText(QWidget* control, const QString& text)
         button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(control)) {
         group->setTitle(text);
-        NameGroupByTitle(group);
-    }
-    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        // A screen reader announces a group by its own title, not by that of a group around it.
+        group->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(text);
     else if (auto* menu = qobject_cast<QMenu*>(control))
         menu->setTitle(text);

@@ -67,8 +67,8 @@ protected:
 };
 
 // Each dialog, shown with the main window's language.
-std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language, TPrompts& prompts,
-                                              TLinkEngine& link, TTrafficSender& sender)
+std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language, TPrompts& prompts, TLinkEngine& link,
+                                              TTrafficSender& sender)
 {
     std::vector<std::unique_ptr<QWidget>> dialogs;
     dialogs.emplace_back(new TFrmComDialog({"ttyS0"}, prompts, language));
@@ -125,7 +125,8 @@ TEST(ConnectionDialogKeys, GroupsAreAnnouncedByTheirOwnCaptions)
         names << controlwalk::AccessibleName(dialog.findChild<QWidget*>(group));
     EXPECT_EQ(names, (QStringList{"Cable", "Baud", "Parity", "Data Bits", "Stop Bits"}));
     TfrmOptions options(prompts);
-    EXPECT_EQ(controlwalk::AccessibleName(options.findChild<QWidget*>("edtSerialTimeout")), "Serial connection timeout");
+    EXPECT_EQ(controlwalk::AccessibleName(options.findChild<QWidget*>("edtSerialTimeout")),
+              "Serial connection timeout");
 }
 
 QString FocusedText()
