@@ -13,6 +13,8 @@ TFrmDebug::TFrmDebug(const TLumsLanguageComp* language, QWidget* parent)
     resize(480, 320);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
+    Memo->setAccessibleName("Trace lines");
+    Memo->setToolTip("The data store's trace lines");
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

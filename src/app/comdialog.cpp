@@ -22,9 +22,11 @@ constexpr int kOpticalBaud = 9600;
 constexpr int kOpticalDataBits = 8;
 constexpr int kOpticalStopBits = 1;
 
+const QString kAnyAddress = QStringLiteral("Any");
+
 QStringList AddressItems()
 {
-    QStringList items{"Any"};
+    QStringList items{kAnyAddress};
     for (int address = 1; address <= 31; ++address)
         items << QString::number(address);
     return items;
@@ -45,11 +47,18 @@ TFrmComDialog::TFrmComDialog(const QStringList& ports, TPrompts& prompts, const 
     CBSerialPort = new QComboBox(GBSerial);
     CBSerialPort->setObjectName("CBSerialPort");
     CBSerialPort->addItems(ports);
+    CBSerialPort->setAccessibleName("Serial port");
+    CBSerialPort->setToolTip("The serial port the instrument is connected to");
     RGPhysical = new TRadioGroup("RGPhysical", "Cable", {"RS232", "Optical Link"}, 1, GBSerial);
+    RGPhysical->setToolTip("The cable between the computer and the instrument");
     RGBaud = new TRadioGroup("RGBaud", "Baud", kBauds, 2, GBSerial);
+    RGBaud->setToolTip("The speed of the serial line; it must match the instrument's");
     RGParity = new TRadioGroup("RGParity", "Parity", {"None", "Odd", "Even"}, 1, GBSerial);
+    RGParity->setToolTip("The parity of the serial line; it must match the instrument's");
     RGData = new TRadioGroup("RGData", "Data Bits", {"7", "8"}, 1, GBSerial);
+    RGData->setToolTip("The number of data bits; it must match the instrument's");
     RGStop = new TRadioGroup("RGStop", "Stop Bits", {"1", "2"}, 1, GBSerial);
+    RGStop->setToolTip("The number of stop bits; it must match the instrument's");
 
     auto* serialLayout = new QGridLayout(GBSerial);
     serialLayout->addWidget(CBSerialPort, 0, 0, 1, 2);
@@ -64,13 +73,17 @@ TFrmComDialog::TFrmComDialog(const QStringList& ports, TPrompts& prompts, const 
     CBAddress = new QComboBox(GBUnitAddress);
     CBAddress->setObjectName("CBAddress");
     CBAddress->addItems(AddressItems());
+    CBAddress->setAccessibleName("Unit address");
+    CBAddress->setToolTip("The instrument's address on the line; Any reaches whichever instrument answers");
     (new QVBoxLayout(GBUnitAddress))->addWidget(CBAddress);
 
     BtnOk = new QPushButton("Ok", this);
     BtnOk->setObjectName("BtnOk");
     BtnOk->setDefault(true);
+    BtnOk->setToolTip("Connect with these settings");
     BtnCancel = new QPushButton("Cancel", this);
     BtnCancel->setObjectName("BtnCancel");
+    BtnCancel->setToolTip("Close without connecting");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
@@ -88,6 +101,19 @@ TFrmComDialog::TFrmComDialog(const QStringList& ports, TPrompts& prompts, const 
     TConnectionSettings preset;
     preset.portName = "COM1";
     Load(preset, false);
+}
+
+// The entries of the lists are the program's texts: they take the user's language here.
+void TFrmComDialog::showEvent(QShowEvent* event)
+{
+    TTranslatedDialog::showEvent(event);
+    for (TRadioGroup* group : {RGPhysical, RGBaud, RGParity, RGData, RGStop}) {
+        QStringList captions;
+        for (const QString& item : group->Items())
+            captions << TranslateText(m_language, item);
+        group->SetCaptions(captions);
+    }
+    CBAddress->setItemText(0, TranslateText(m_language, kAnyAddress));
 }
 
 void TFrmComDialog::Load(const TConnectionSettings& settings, bool fastLinkAllowed)

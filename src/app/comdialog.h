@@ -47,6 +47,8 @@ public:
     QString MissingChoice() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void RGPhysicalClick();
     void BtnOkClick();

@@ -8,6 +8,7 @@
 #include "app/option.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
+#include "lang/LumsLang.h"
 #include "link/IOIface.h"
 
 namespace {
@@ -56,16 +57,23 @@ QString CaptionOr(const QString& caption)
 
 } // namespace
 
+QString TDialogPrompts::Translated(const QString& text) const
+{
+    return TranslateText(m_language, text);
+}
+
 void TDialogPrompts::Message(TPromptKind kind, const QString& text, const QString& caption)
 {
-    QMessageBox box(IconOf(kind), CaptionOr(caption), DisplayText(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(IconOf(kind), CaptionOr(Translated(caption)), DisplayText(Translated(text)), QMessageBox::Ok,
+                    m_parent);
     box.exec();
 }
 
 TPromptAnswer TDialogPrompts::Ask(TPromptKind kind, const QString& text, const QList<TPromptAnswer>& buttons,
                                   const QString& caption)
 {
-    QMessageBox box(IconOf(kind), CaptionOr(caption), DisplayText(text), QMessageBox::NoButton, m_parent);
+    QMessageBox box(IconOf(kind), CaptionOr(Translated(caption)), DisplayText(Translated(text)), QMessageBox::NoButton,
+                    m_parent);
     for (TPromptAnswer answer : buttons)
         box.addButton(ButtonOf(answer));
     if (!buttons.isEmpty())
@@ -80,12 +88,12 @@ TPromptAnswer TDialogPrompts::Ask(TPromptKind kind, const QString& text, const Q
 
 QString TDialogPrompts::OpenFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(m_parent, Translated(caption), folder, Translated(filter));
 }
 
 QString TDialogPrompts::SaveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
+    return QFileDialog::getSaveFileName(m_parent, Translated(caption), folder, Translated(filter));
 }
 
 bool TDialogPrompts::ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed)
@@ -102,7 +110,7 @@ bool TDialogPrompts::OptionsDialog(TOptionValues& values, const QString& caption
 {
     TfrmOptions dialog(*this, m_language, m_parent);
     dialog.Load(values);
-    dialog.SetCaption(caption);
+    dialog.SetCaption(Translated(caption));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     values = dialog.Values();
@@ -112,7 +120,7 @@ bool TDialogPrompts::OptionsDialog(TOptionValues& values, const QString& caption
 bool TDialogPrompts::TrafficDialog(TTrafficSender& sender, const QString& caption)
 {
     TFrmTraffic dialog(sender, m_language, m_parent);
-    dialog.SetCaption(caption);
+    dialog.SetCaption(Translated(caption));
     return dialog.exec() == QDialog::Accepted;
 }
 

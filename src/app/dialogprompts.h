@@ -1,5 +1,6 @@
 #pragma once
-// The program's prompts: real message boxes and file dialogs on top of a parent window.
+// The program's prompts: real message boxes and file dialogs on top of a parent window. The texts
+// and captions they are given are the program's English texts: they show in the user's language.
 
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,8 @@ public:
     void EndBusy() override;
 
 private:
+    QString Translated(const QString& text) const;
+
     QPointer<QWidget> m_parent;
     const TLumsLanguageComp* m_language = nullptr;
 };

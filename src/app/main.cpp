@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -20,6 +21,7 @@
 #include "app/commandline.h"
 #include "app/connectionoptions.h"
 #include "app/dmViewer.h"
+#include "app/toolaccelerators.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
@@ -260,7 +262,7 @@ void TFrmMain::CreateActions()
     ToolButton4 = NewAction("ToolButton4", "&Connect", "Connect to instrument");
     tbStartSession = NewAction("tbStartSession", "S&tart Session", "Start Setup of Instrument");
     tbEndSession = NewAction("tbEndSession", "&End Session", "End Setup of Instrument");
-    tbLang = NewAction("tbLang", "", "English / Deutsch");
+    tbLang = NewAction("tbLang", "Language", "English / Deutsch");
     tbLang->setIcon(LanguageIcon());
     connect(tbLang, &QAction::triggered, this, &TFrmMain::tbLangClick);
     connect(ToolButton1, &QAction::triggered, mnuOpen, &QAction::trigger);
@@ -310,23 +312,27 @@ void TFrmMain::CreateToolBar()
         else
             ToolBar1->addSeparator();
     }
+    // The language button shows its picture only; its caption is what a screen reader announces.
+    if (auto* language = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(tbLang)))
+        language->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    new TToolAccelerators(this, menuBar(), {ToolButton1, ToolButton2, ToolButton4, tbStartSession, tbEndSession});
 }
 
 void TFrmMain::CreatePages()
 {
     PgCMain = new QTabWidget(this);
     PgCMain->setObjectName("PgCMain");
-    auto addPage = [this](QWidget*& page, const char* name, const QString& caption) {
+    auto addPage = [this](QWidget*& page, const char* name, const QString& caption, const QString& hint) {
         page = new QWidget(PgCMain);
         page->setObjectName(name);
-        PgCMain->addTab(page, caption);
+        PgCMain->setTabToolTip(PgCMain->addTab(page, caption), hint);
     };
-    addPage(TSDisplay, "TSDisplay", "Display");
-    addPage(TSCal, "TSCal", "Calibration");
-    addPage(TSSettings, "TSSettings", "Settings");
-    addPage(TSLog, "TSLog", "Log");
-    addPage(TSTest, "TSTest", "Test");
-    addPage(TSDataStore, "TSDataStore", "Data Store");
+    addPage(TSDisplay, "TSDisplay", "Display", "The instrument's display and keys");
+    addPage(TSCal, "TSCal", "Calibration", "Calibrate the instrument");
+    addPage(TSSettings, "TSSettings", "Settings", "The instrument's settings");
+    addPage(TSLog, "TSLog", "Log", "Log the weight over time");
+    addPage(TSTest, "TSTest", "Test", "Send text to the instrument and see its replies");
+    addPage(TSDataStore, "TSDataStore", "Data Store", "The instrument's data store");
     // Not connected: only Display and Log show.
     for (QWidget* page : {TSCal, TSSettings, TSTest})
         PgCMain->setTabVisible(PgCMain->indexOf(page), false);
@@ -335,17 +341,21 @@ void TFrmMain::CreatePages()
 
 void TFrmMain::CreateStatusBar()
 {
-    auto panel = [this](const char* name, int width) {
+    // Each panel is announced by what it shows; its tool tip says what that is.
+    auto panel = [this](const char* name, int width, const QString& hint) {
         auto* label = new QLabel(this);
         label->setObjectName(name);
         label->setMinimumWidth(width);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
+        label->setToolTip(hint);
         return label;
     };
-    m_statusSent = panel("StatusSent", 120);
-    m_statusReceived = panel("StatusReceived", 350);
-    m_statusInstrument = panel("StatusInstrument", 50);
+    m_statusSent = panel("StatusSent", 120, "The last text sent to the instrument");
+    m_statusReceived = panel("StatusReceived", 350, "The last line received from the instrument");
+    m_statusInstrument = panel("StatusInstrument", 50,
+                               "Serial number, model and software version of the instrument; red while its settings "
+                               "are not saved");
     statusBar()->addWidget(m_statusSent);
     statusBar()->addWidget(m_statusReceived);
     statusBar()->addWidget(m_statusInstrument, 1);

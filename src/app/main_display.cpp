@@ -37,6 +37,8 @@ TMvvBars* NewMvvBars(const char* name, int barCount)
     auto* bars = new TMvvBars(barCount, "mV/V");
     bars->setObjectName(name);
     bars->setFixedWidth(110);
+    bars->setAccessibleName("mV/V reading");
+    bars->setToolTip("The load cell signal in mV/V");
     return bars;
 }
 
@@ -51,6 +53,9 @@ void TFrmMain::CreateDisplay()
     // The Display page: the mimic with the mV/V bars beside it, over the strip with the labels.
     m_displayMimic = new TLumMimicDisp(m_prompts);
     m_displayMimic->setObjectName("MimicDisplay");
+    m_displayMimic->setAccessibleName("Instrument front panel");
+    m_displayMimic->setToolTip("The instrument's display; click a key to press it on the instrument, hold it for a "
+                               "long press");
     ChrtMVV = NewMvvBars("ChrtMVV", 2);
     auto* display = new QGridLayout(TSDisplay);
     display->setContentsMargins(0, 0, 0, 0);
@@ -63,8 +68,10 @@ void TFrmMain::CreateDisplay()
     display->addWidget(frontFill, 1, 0, 1, 2);
     lblName = new QLabel(frontFill);
     lblName->setObjectName("lblName");
+    lblName->setToolTip("The model of the connected instrument");
     lblDebug = new QLabel("DEBUG", frontFill);
     lblDebug->setObjectName("lblDebug");
+    lblDebug->setToolTip("The colour of the display's backlight, in hexadecimal");
     auto* strip = new QHBoxLayout(frontFill);
     strip->setContentsMargins(6, 2, 6, 2);
     strip->addWidget(lblName, 1);
@@ -76,6 +83,8 @@ void TFrmMain::CreateDisplay()
     auto* cal = NewPanel("PnlCal", calDisp);
     m_calMimic = new TLumMimicDisp(m_prompts, mimicCal);
     m_calMimic->setObjectName("MimicCal");
+    m_calMimic->setAccessibleName("Instrument display");
+    m_calMimic->setToolTip("The instrument's display");
     auto* mimicCalLayout = new QVBoxLayout(mimicCal);
     mimicCalLayout->setContentsMargins(0, 0, 0, 0);
     mimicCalLayout->addWidget(m_calMimic);

@@ -35,10 +35,11 @@ constexpr int kMimicHeight = 430;
 constexpr int kPanelTextLeft = 20;
 constexpr int kPanelTextTop = 2;
 
-QPushButton* NewButton(const char* name, const QString& text, QWidget* parent)
+QPushButton* NewButton(const char* name, const QString& text, const QString& hint, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
+    button->setToolTip(hint);
     return button;
 }
 
@@ -117,6 +118,8 @@ void TFrmMain::CreateSettingsPage()
     tvMenuItems->setModel(m_menuTree.get());
     tvMenuItems->setHeaderHidden(true);
     tvMenuItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvMenuItems->setAccessibleName("Instrument settings");
+    tvMenuItems->setToolTip("The instrument's settings menu");
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::TypeWriter);
     tvMenuItems->setFont(fixed);
@@ -126,8 +129,10 @@ void TFrmMain::CreateSettingsPage()
     auto* pgNone = new QWidget(pgcConfig);
     pgNone->setObjectName("pgNone");
     pgcConfig->addWidget(pgNone);
-    auto* block = NewButton("btnBlockSaveSettings", "Temporarily block indicator save/initialise", TSSettings);
-    auto* allow = NewButton("btnSaveSettings", "Allow indicator save/initialise", TSSettings);
+    auto* block = NewButton("btnBlockSaveSettings", "Temporarily block indicator save/initialise",
+                            "Keep the instrument from saving or initialising while you change settings", TSSettings);
+    auto* allow = NewButton("btnSaveSettings", "Allow indicator save/initialise",
+                            "Let the instrument save and initialise again", TSSettings);
     allow->setEnabled(false);
     connect(block, &QPushButton::clicked, m_session.get(), &TInstrumentSession::BlockSaves);
     connect(allow, &QPushButton::clicked, m_session.get(), &TInstrumentSession::AllowSaves);

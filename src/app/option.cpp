@@ -45,7 +45,14 @@ TfrmOptions::TfrmOptions(TPrompts& prompts, const TLumsLanguageComp* language, Q
     edtSerialTimeout->SetMinReal(0.5);
     edtSerialTimeout->SetMaxReal(20.0);
     Label3 = NewLabel("Label3", "seconds", GroupBox1);
+    // The field is announced by its label, not by the group around it.
+    Label1->setBuddy(edtSerialTimeout);
+    for (QWidget* timeout :
+         {static_cast<QWidget*>(Label1), static_cast<QWidget*>(edtSerialTimeout), static_cast<QWidget*>(Label3)})
+        timeout->setToolTip("How long the program waits for each reply of the instrument");
     cbAllowFastZellink = NewCheckBox("cbAllowFastZellink", "Allow fast optical link ", GroupBox1);
+    cbAllowFastZellink->setToolTip(
+        "Switch the optical link to 57600 baud while connected, where the instrument allows it");
     auto* connection = new QGridLayout(GroupBox1);
     connection->addWidget(Label1, 0, 0);
     connection->addWidget(edtSerialTimeout, 0, 1);
@@ -61,6 +68,8 @@ TfrmOptions::TfrmOptions(TPrompts& prompts, const TLumsLanguageComp* language, Q
     cbAllowSaveBlock = NewCheckBox(
         "cbAllowSaveBlock", "When changing settings, allow save/initialisation to be temporarily blocked by the user.",
         GroupBox2);
+    for (QWidget* saveBlock : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbAllowSaveBlock)})
+        saveBlock->setToolTip("Shows the buttons on the Settings page that hold the instrument's saves back");
     auto* settings = new QVBoxLayout(GroupBox2);
     settings->addWidget(Label5);
     settings->addWidget(cbAllowSaveBlock);
@@ -68,8 +77,10 @@ TfrmOptions::TfrmOptions(TPrompts& prompts, const TLumsLanguageComp* language, Q
     btnOK = new QPushButton("OK", this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
+    btnOK->setToolTip("Keep these options");
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
+    btnCancel->setToolTip("Close without changing the options");
     // The user may leave a wrong time-out for Cancel.
     SetWidgetTag(btnCancel, edtSerialTimeout->CancelTag());
     auto* buttons = new QHBoxLayout;

@@ -17,13 +17,16 @@ TSessionDialog::TSessionDialog(const TLumsLanguageComp* language, QWidget* paren
     new QVBoxLayout(this);
 }
 
-QPushButton* TSessionDialog::AddButtons(const char* okName, const QString& okText)
+QPushButton* TSessionDialog::AddButtons(const char* okName, const QString& okText, const QString& okHint,
+                                        const QString& cancelHint)
 {
     auto* ok = new QPushButton(okText, this);
     ok->setObjectName(okName);
     ok->setDefault(true); // Enter means OK
+    ok->setToolTip(okHint);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("BtnCancel");
+    cancel->setToolTip(cancelHint);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // so does Esc
     auto* row = new QHBoxLayout;
@@ -46,8 +49,10 @@ TFrmPasscode::TFrmPasscode(const TLumsLanguageComp* language, QWidget* parent) :
     EdtPasscode->setEchoMode(QLineEdit::Password);
     EdtPasscode->setStyleSheet("lineedit-password-character: 42"); // '*'
     EdtPasscode->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), EdtPasscode));
+    EdtPasscode->setAccessibleName("Passcode");
+    EdtPasscode->setToolTip("The instrument's passcode, up to six digits");
     layout()->addWidget(EdtPasscode);
-    AddButtons("BtnOk", "Ok");
+    AddButtons("BtnOk", "Ok", "Open the instrument's menu with this passcode", "Close without entering a passcode");
 }
 
 QString TFrmPasscode::Passcode() const
@@ -64,11 +69,14 @@ TFrmReadSettings::TFrmReadSettings(const TLumsLanguageComp* language, QWidget* p
     setWindowTitle("Read Instrument Settings");
     CBxMenu = new QComboBox(this);
     CBxMenu->setObjectName("CBxMenu");
+    CBxMenu->setAccessibleName("Menu");
+    CBxMenu->setToolTip("The instrument's menu to read");
     CbxReadEntire = new QCheckBox("Read Entire Menu", this);
     CbxReadEntire->setObjectName("CbxReadEntire");
+    CbxReadEntire->setToolTip("Read every item of the menu now instead of each branch when it is opened");
     layout()->addWidget(CBxMenu);
     layout()->addWidget(CbxReadEntire);
-    AddButtons("BtnOk", "Ok");
+    AddButtons("BtnOk", "Ok", "Read the chosen menu", "Close without reading");
 }
 
 void TFrmReadSettings::Load(const QStringList& menus, const TReadSettingsChoice& choice)
@@ -98,8 +106,9 @@ TFrmSetClock::TFrmSetClock(TLinkEngine& link, const TLumsLanguageComp* language,
     QFont font = LblDateTime->font();
     font.setPointSize(font.pointSize() + 4);
     LblDateTime->setFont(font);
+    LblDateTime->setToolTip("The instrument's own date and time, as it reports them");
     layout()->addWidget(LblDateTime);
-    AddButtons("BtnSet", "Set");
+    AddButtons("BtnSet", "Set", "Set the instrument's clock to the computer's", "Close without setting the clock");
     // An error reply clears the field (the link hands empty text then).
     connect(&link, &TLinkEngine::ClockText, LblDateTime, &QLabel::setText);
 }

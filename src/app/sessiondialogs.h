@@ -25,8 +25,9 @@ public:
     TSessionDialog(const TLumsLanguageComp* language, QWidget* parent);
 
 protected:
-    // "Ok"/"Set" and "Cancel" in a row at the bottom.
-    QPushButton* AddButtons(const char* okName, const QString& okText);
+    // "Ok"/"Set" and "Cancel" in a row at the bottom, with their tool tips.
+    QPushButton* AddButtons(const char* okName, const QString& okText, const QString& okHint,
+                            const QString& cancelHint);
 };
 
 class TFrmPasscode : public TSessionDialog

@@ -11,9 +11,10 @@
 
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* Named(T* widget, const char* name, const QString& hint)
 {
     widget->setObjectName(name);
+    widget->setToolTip(hint);
     return widget;
 }
 
@@ -21,12 +22,15 @@ template <typename T> T* Named(T* widget, const char* name)
 
 TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : QObject(page), m_page(page), m_link(link)
 {
-    EdtSendStr = Named(new QLineEdit(page), "EdtSendStr");
-    BtnSend = Named(new QPushButton("Send", page), "BtnSend");
-    BtnClear = Named(new QPushButton("Clear", page), "BtnClear");
-    CbControl = Named(new QCheckBox("Show Control Characters", page), "CbControl");
-    cbCRC = Named(new QCheckBox("Use CRC", page), "cbCRC");
-    MemoRx = Named(new QPlainTextEdit(page), "MemoRx");
+    EdtSendStr = Named(new QLineEdit(page), "EdtSendStr", "A message to send to the instrument; Enter sends it");
+    EdtSendStr->setAccessibleName("Text to send");
+    BtnSend = Named(new QPushButton("Send", page), "BtnSend", "Send the text to the instrument");
+    BtnClear = Named(new QPushButton("Clear", page), "BtnClear", "Clear the traffic shown");
+    CbControl = Named(new QCheckBox("Show Control Characters", page), "CbControl",
+                      "Show the control characters of the traffic in brackets");
+    cbCRC = Named(new QCheckBox("Use CRC", page), "cbCRC", "Send the text with a checksum");
+    MemoRx = Named(new QPlainTextEdit(page), "MemoRx", "Lines sent (>>>) and received");
+    MemoRx->setAccessibleName("Traffic");
     MemoRx->setReadOnly(true);
     MemoRx->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font("Courier New");

@@ -19,13 +19,18 @@ TFrmTraffic::TFrmTraffic(TTrafficSender& sender, const TLumsLanguageComp* langua
 
     Animate = new TCopyAnimation(this);
     Animate->setObjectName("Animate");
+    Animate->setAccessibleName("Transfer");
+    Animate->setToolTip("Lines are going to the instrument");
     PBprogress = new QProgressBar(this);
     PBprogress->setObjectName("PBprogress");
+    PBprogress->setAccessibleName("Progress");
+    PBprogress->setToolTip("How many of the lines have been sent");
     PBprogress->setRange(0, 0);
     PBprogress->setValue(0);
     PBprogress->setTextVisible(false);
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
+    btnCancel->setToolTip("Stop sending");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "lang/messagetexts.h"
+#include "lang/qttranslations.h"
 #include "link/inidocument.h"
 
 namespace {
@@ -62,9 +64,11 @@ void SetControlText(QWidget* control, const QString& text)
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(control))
+    else if (auto* group = qobject_cast<QGroupBox*>(control)) {
         group->setTitle(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        // A screen reader announces a group by its own title, not by that of a group around it.
+        group->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(text);
     else if (auto* menu = qobject_cast<QMenu*>(control))
         menu->setTitle(text);
@@ -90,9 +94,9 @@ public:
     void Root(QWidget* root)
     {
         if (root->isWindow()) {
-            if (auto caption = Lookup(m_section, false))
+            if (auto caption = Lookup(m_section))
                 root->setWindowTitle(*caption);
-            if (auto hint = Lookup(m_section, true))
+            if (auto hint = Lookup(m_section, kHint))
                 root->setToolTip(*hint);
         } else {
             Control(root, m_section);
@@ -101,9 +105,12 @@ public:
     }
 
 private:
-    std::optional<QString> Lookup(const QString& name, bool hint) const
+    static inline const QString kHint = QStringLiteral("Hint");
+    static inline const QString kName = QStringLiteral("Name");
+
+    std::optional<QString> Lookup(const QString& name, const QString& suffix = {}) const
     {
-        const QString key = name + m_language + (hint ? QStringLiteral("Hint") : QString());
+        const QString key = name + m_language + suffix;
         QString value = m_doc.Value(m_section, key, TLumsLanguageComp::kMissing);
         if (value == TLumsLanguageComp::kMissing)
             return std::nullopt;
@@ -131,9 +138,9 @@ private:
         const QString name = action->objectName();
         if (name.isEmpty())
             return;
-        if (auto text = Lookup(name, false))
+        if (auto text = Lookup(name))
             action->setText(*text);
-        if (auto hint = Lookup(name, true))
+        if (auto hint = Lookup(name, kHint))
             action->setToolTip(*hint);
     }
 
@@ -141,10 +148,12 @@ private:
     {
         if (name.isEmpty())
             return;
-        if (auto text = Lookup(name, false))
+        if (auto text = Lookup(name))
             SetControlText(control, *text);
-        if (auto hint = Lookup(name, true))
+        if (auto hint = Lookup(name, kHint))
             SetControlHint(control, *hint);
+        if (auto accessibleName = Lookup(name, kName))
+            control->setAccessibleName(*accessibleName);
     }
 
     const IniDocument& m_doc;
@@ -156,9 +165,12 @@ private:
 } // namespace
 
 TLumsLanguageComp::TLumsLanguageComp(const QString& fileName, const QString& skipClass, const QStringList& languages)
-    : m_fileName(fileName), m_skipClass(skipClass), m_languages(languages)
+    : m_fileName(fileName), m_skipClass(skipClass), m_languages(languages),
+      m_qtTexts(std::make_unique<TQtTranslations>())
 {
 }
+
+TLumsLanguageComp::~TLumsLanguageComp() = default;
 
 QString TLumsLanguageComp::LanguageFileFor(const QString& programPath)
 {
@@ -188,6 +200,7 @@ bool TLumsLanguageComp::Translate(QWidget* window) const
 bool TLumsLanguageComp::SetLanguage(QWidget* window, int number)
 {
     m_current = number >= 1 && number <= m_languages.size() ? number - 1 : 0;
+    m_qtTexts->Use(FileExists() ? CurrentLanguage() : QString());
     Translate(window);
     return true;
 }
@@ -201,4 +214,18 @@ QString TLumsLanguageComp::GetText(const QObject* owner, const QString& key, int
         number >= 1 && number <= m_languages.size() ? m_languages.at(number - 1) : CurrentLanguage();
     const QString value = doc.Value(SectionOf(owner), key + language, kMissing);
     return value == kMissing ? QString() : value;
+}
+
+QString TLumsLanguageComp::TranslateText(const QString& text) const
+{
+    // The program's texts are written in the first language.
+    IniDocument doc;
+    if (text.isEmpty() || m_current == 0 || !doc.Load(m_fileName))
+        return text;
+    return TMessageTexts(doc, m_languages.value(0), CurrentLanguage()).Translate(text);
+}
+
+QString TranslateText(const TLumsLanguageComp* language, const QString& text)
+{
+    return language ? language->TranslateText(text) : text;
 }

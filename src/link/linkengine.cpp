@@ -348,9 +348,9 @@ void TLinkEngine::WaitForEvents()
 
 void TLinkEngine::ShowRegisterError(const Tcommsobj& message)
 {
-    m_prompts.Message(TPromptKind::Error,
-                      QString::asprintf("Error :- Register %04X: ", static_cast<unsigned>(message.Register)) +
-                          message.ErrorText());
+    m_prompts.Message(TPromptKind::Error, QStringLiteral("Error :- Register %1: %2")
+                                              .arg(QString::asprintf("%04X", static_cast<unsigned>(message.Register)),
+                                                   message.ErrorText()));
 }
 
 int TLinkEngine::WaitState() const
