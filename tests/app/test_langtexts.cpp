@@ -213,13 +213,13 @@ TEST_F(LanguageTexts, ConnectButtonHasItsHintInBothLanguages)
 
 // Prose in the sources that the user never reads.
 const QStringList kNotShown{
-    "Courier New",                                 // a font family
-    "lineedit-password-character: 42",             // a style sheet
-    "V850 Viewer",                                 // the program's name when config.ini gives none
-    "English / Deutsch",                           // the language button's hint, which the file replaces
-    "SAFE SETUP",                                  // a menu name as the instrument sends it
-    "FULL SETUP",                                  // a menu name as the instrument sends it
-    "TransactMessage: not a register message: %s", // a warning for developers
+    "Courier New",                              // a font family
+    "lineedit-password-character: 42",          // a style sheet
+    "V850 Viewer",                              // the program's name when config.ini gives none
+    "English / Deutsch",                        // the language button's hint, which the file replaces
+    "SAFE SETUP",                               // a menu name as the instrument sends it
+    "FULL SETUP",                               // a menu name as the instrument sends it
+    "TransactMessage: not a register message:", // a warning for developers
 };
 
 struct SourceText
