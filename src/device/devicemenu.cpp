@@ -58,8 +58,10 @@ std::unique_ptr<TMenuItemData> TDevice::CreateMenuItem(const QString& name, cons
         ReadRaw();
         if (m_lastFailed)
             item->Valid = false;
-        else
+        else {
             item->Raw = m_replyText;
+            item->RawLeadingBlanks = LeadingBlanks(UntrimmedReplyData());
+        }
         ReadFormatted();
         if (m_lastFailed)
             item->Valid = false;
@@ -83,12 +85,7 @@ QString TDevice::ReadPrintFormatBlanks(int registerNumber)
     if (reply.size() < 2 || (HexToInt(reply.left(2)) & 0x40) != 0)
         return {};
     const qsizetype colon = reply.indexOf(u':');
-    if (colon < 0)
-        return {};
-    qsizetype end = colon + 1;
-    while (end < reply.size() && reply.at(end) == u' ')
-        ++end;
-    return QString(end - colon - 1, u' ');
+    return colon < 0 ? QString() : LeadingBlanks(reply.mid(colon + 1));
 }
 
 void TDevice::AddChild(TMenuNode* node, const QString& group, bool readEntire)

@@ -21,3 +21,11 @@ QString MenuNodeText(const TMenuItemData& item, const QString& leadingBlanks)
         return text.left(kNodeTextLimit) + QStringLiteral(" ...");
     return text;
 }
+
+QString LeadingBlanks(const QString& text)
+{
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(blanks) == u' ')
+        ++blanks;
+    return text.left(blanks);
+}

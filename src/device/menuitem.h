@@ -63,6 +63,9 @@ struct TMenuItemData
     bool Valid = true; // every read made for the item succeeded
     bool HasValue = false;
     uint8_t Permission = 0;
+    // The leading blanks of the raw reply, which Raw (trimmed like every reply text) has lost; a
+    // settings file writes them back, so a print format keeps its layout.
+    QString RawLeadingBlanks;
 
     int TypeNumber() const;
     int RegisterNumber() const;
@@ -74,6 +77,9 @@ inline constexpr char kButtonPrintName[] = "BUT.PRN";
 inline constexpr char kTotalPrintName[] = "TOT.PRN";
 inline constexpr int kNodeNameWidth = 8;
 inline constexpr int kNodeTextLimit = 25;
+
+// The blanks that `text` begins with.
+QString LeadingBlanks(const QString& text);
 
 // The text of the item's node: the bare name for menus and panel functions; for value items the
 // name padded to 8 characters, " : ", `leadingBlanks` (those of a print-format string) and the

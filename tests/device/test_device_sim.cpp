@@ -13,7 +13,7 @@
 #include "device/menutree.h"
 #include "sim/simidentity.h"
 #include "sim/simloadcell.h"
-#include "tests/device/simexchange.h"
+#include "tests/device/simmenufixture.h"
 
 namespace {
 
@@ -35,28 +35,7 @@ const TMenuNode* NodeNamed(const TMenuTree& tree, const QString& name)
     return found;
 }
 
-QStringList AllTexts(const TMenuTree& tree)
-{
-    QStringList texts;
-    tree.ForEachNode([&](TMenuNode* node) { texts << QString(node->Depth(), u' ') + node->Text(); });
-    return texts;
-}
-
-class DeviceSim : public testing::Test
-{
-protected:
-    TDevice device;
-    SimExchange link{device};
-    SimInstrument& sim = link.sim;
-    TMenuTree tree;
-
-    void ReadFullSetup()
-    {
-        sim.OpenLevel(2);
-        device.SetFullAccess(true);
-        device.BuildMenuRoot(tree, 0x0011, true, "FULL SETUP");
-    }
-};
+using DeviceSim = SimMenuTest;
 
 TEST_F(DeviceSim, Identity)
 {
