@@ -220,6 +220,7 @@ const QStringList kNotShown{
     "SAFE SETUP",                               // a menu name as the instrument sends it
     "FULL SETUP",                               // a menu name as the instrument sends it
     "TransactMessage: not a register message:", // a warning for developers
+    "%1 SN:%2 Version %3",                      // the printed settings' header, as on service sheets
 };
 
 struct SourceText
