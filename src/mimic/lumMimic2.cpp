@@ -1,6 +1,7 @@
 #include "mimic/lumMimic2.h"
 
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -22,8 +23,28 @@ void TLumMimic::Rerender()
 
 void TLumMimic::Report(const QStringList& messages)
 {
-    for (const QString& message : messages)
-        m_prompts.Message(TPromptKind::Error, message);
+    if (messages.isEmpty())
+        return;
+    m_unreported << messages;
+    if (!m_tellingScheduled) {
+        m_tellingScheduled = true;
+        QMetaObject::invokeMethod(this, &TLumMimic::TellUnreported, Qt::QueuedConnection);
+    }
+}
+
+void TLumMimic::TellUnreported()
+{
+    m_tellingScheduled = false;
+    if (m_telling)
+        return; // the open box's loop goes on with them
+    m_telling = true;
+    const QPointer<TLumMimic> alive(this);
+    while (!m_unreported.isEmpty()) {
+        m_prompts.Message(TPromptKind::Error, m_unreported.takeFirst());
+        if (!alive)
+            return;
+    }
+    m_telling = false;
 }
 
 void TLumMimic::paintEvent(QPaintEvent* event)

@@ -2,7 +2,9 @@
 // TLumMimic: the window of a mimic, an image control that paints what its renderer drew (the panel
 // picture with the live LCD and the keys) and re-renders whenever its size changes. What goes wrong
 // while rendering (a missing map, an unknown picture format) is told through the prompts, each
-// problem once until it goes away. Derived windows say how the LCD is drawn.
+// problem once until it goes away, and only after the event that found it has returned: a box's
+// own event loop run inside a resize (while the window is being shown or laid out) would delete
+// widgets that Qt is still walking. Derived windows say how the LCD is drawn.
 
 #include <QStringList>
 #include <QWidget>
@@ -25,7 +27,7 @@ public:
     void Rerender();
     // Draws the LCD with its current segment states and shows it.
     virtual void DrawLCD() = 0;
-    // Shows each message in an error box.
+    // Shows each message in an error box, once the event under way has returned.
     void Report(const QStringList& messages);
 
 signals:
@@ -38,4 +40,11 @@ protected:
 
     TPrompts& m_prompts;
     TMimicRenderer m_renderer;
+
+private:
+    void TellUnreported();
+
+    QStringList m_unreported; // messages waiting for their box
+    bool m_tellingScheduled = false;
+    bool m_telling = false; // a box is open: later messages follow it
 };
