@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <utility>
+
 #include "link/prompts.h"
 
 TLumMimic::TLumMimic(TPrompts& prompts, QWidget* parent) : QWidget(parent), m_prompts(prompts)
@@ -12,6 +14,19 @@ TLumMimic::TLumMimic(TPrompts& prompts, QWidget* parent) : QWidget(parent), m_pr
     resize(100, 100);
     // The whole area is painted from the renderer's image: no background fill underneath.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TLumMimic::ScheduleFrame(bool newBackground)
+{
+    m_backgroundDue = m_backgroundDue || newBackground;
+    m_frame.Request();
+}
+
+void TLumMimic::DrawScheduledFrame()
+{
+    if (std::exchange(m_backgroundDue, false))
+        m_renderer.PrepareLcdBackground();
+    DrawLCD();
 }
 
 void TLumMimic::Rerender()
@@ -49,6 +64,7 @@ void TLumMimic::TellUnreported()
 
 void TLumMimic::paintEvent(QPaintEvent* event)
 {
+    m_frame.RunIfDue(); // what is painted is never older than the last record
     QPainter painter(this);
     const QImage& image = m_renderer.Image();
     if (image.isNull()) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "link/onceperframe.h"
 #include "mimic/mimicrenderer.h"
 
 class TPrompts;
@@ -27,11 +28,15 @@ public:
     void Rerender();
     // Draws the LCD with its current segment states and shows it.
     virtual void DrawLCD() = 0;
+    // The same at the next screen frame, however often it is asked for meanwhile (a flood of display
+    // records draws once a frame), and at the latest when the window paints. `newBackground`: the
+    // LCD's background is painted afresh first (a new backlight colour).
+    void ScheduleFrame(bool newBackground);
     // Shows each message in an error box, once the event under way has returned.
     void Report(const QStringList& messages);
 
 signals:
-    // The picture was drawn afresh (a resize, a new picture, a new backlight colour).
+    // The picture was drawn afresh (a resize, a new picture).
     void Rendered();
 
 protected:
@@ -43,8 +48,11 @@ protected:
 
 private:
     void TellUnreported();
+    void DrawScheduledFrame();
 
     QStringList m_unreported; // messages waiting for their box
     bool m_tellingScheduled = false;
     bool m_telling = false; // a box is open: later messages follow it
+    bool m_backgroundDue = false;
+    TOncePerFrame m_frame{[this] { DrawScheduledFrame(); }};
 };
