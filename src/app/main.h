@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/exceptionreporter.h"
+#include "link/onceperframe.h"
 
 class QAction;
 class QLabel;
@@ -89,6 +90,7 @@ private:
     void CreateLink();
     void ConnectionChanged(bool connected);
     void PgCMainChange();
+    void ShowLiveTexts();
     // The device model, the session and the frame parts that follow it (main_session.cpp).
     void CreateSession();
     void CreateSettingsPage();
@@ -178,6 +180,11 @@ private:
     QLabel* m_statusSent = nullptr;
     QLabel* m_statusReceived = nullptr;
     QLabel* m_statusInstrument = nullptr;
+    // The status panels' and the debug label's latest texts, shown once a frame.
+    QString m_lastSent;
+    QString m_lastReceived;
+    QString m_debugText;
+    TOncePerFrame m_liveTexts{[this] { ShowLiveTexts(); }};
 
     // The Display and Calibration pages' strip labels and mV/V bars.
     QLabel* lblName = nullptr;

@@ -125,21 +125,22 @@ void TFrmMain::CreateDisplay()
     });
 }
 
+// Records may come faster than the screen shows them: each is applied at once, and the mimic draws
+// the latest of them once per screen frame.
 void TFrmMain::ShowDisplayData(int pollMode, const QString& data)
 {
     TLumMimicDisp* mimic = pollMode == pmCalibration ? m_calMimic : m_displayMimic;
-    // A new backlight colour, or the first record's choice of layout, renders the mimics afresh.
-    const quint32 colourBefore = mimic->Renderer().Lcd().UnlitColour();
     const bool layoutChosenBefore = m_displayRecords->LayoutChosen();
     const TDisplayUpdate update = m_displayRecords->ShowDisplayData(mimic->Renderer(), data);
     mimic->Report(update.messages);
-    if (update.outcome == TDisplayUpdate::Outcome::Shown)
-        lblDebug->setText(update.debugText);
-    if (mimic->Renderer().Lcd().UnlitColour() != colourBefore || !layoutChosenBefore) {
+    if (update.outcome != TDisplayUpdate::Outcome::Shown)
+        return;
+    m_debugText = update.debugText;
+    m_liveTexts.Request();
+    mimic->ScheduleFrame(update.backgroundDue);
+    if (!layoutChosenBefore) { // the record's layout rendered both mimics afresh
         m_displayMimic->update();
         m_calMimic->update();
-    } else {
-        mimic->update(mimic->Renderer().LcdRect());
     }
 }
 

@@ -27,11 +27,16 @@ void TFrmMain::CreateLink()
     connect(m_link.get(), &TLinkEngine::ConnectionChanged, this, &TFrmMain::ConnectionChanged);
     connect(PgCMain, &QTabWidget::currentChanged, this, &TFrmMain::PgCMainChange);
 
-    // Status panels 0 and 1: the last text sent and the last line received, control characters left out.
-    connect(m_link.get(), &TLinkEngine::LineSent, this,
-            [this](const QString& sent) { m_statusSent->setText(RenderTraffic(sent, false).remove('\n')); });
-    connect(m_link.get(), &TLinkEngine::LineReceived, this,
-            [this](const QString& line) { m_statusReceived->setText(RenderTraffic(line, false).remove('\n')); });
+    // Status panels 0 and 1: the last text sent and the last line received, control characters left
+    // out, shown once a frame however fast lines come.
+    connect(m_link.get(), &TLinkEngine::LineSent, this, [this](const QString& sent) {
+        m_lastSent = sent;
+        m_liveTexts.Request();
+    });
+    connect(m_link.get(), &TLinkEngine::LineReceived, this, [this](const QString& line) {
+        m_lastReceived = line;
+        m_liveTexts.Request();
+    });
 
     m_testPage = new TTestPage(TSTest, *m_link);
     ReloadReplyTimeout();
@@ -64,4 +69,13 @@ void TFrmMain::PgCMainChange()
     } else {
         m_link->SetPollMode(pmNone);
     }
+}
+
+// Texts that follow every line: set once a frame, so a flood of lines costs one layout a frame.
+void TFrmMain::ShowLiveTexts()
+{
+    m_statusSent->setText(RenderTraffic(m_lastSent, false).remove('\n'));
+    m_statusReceived->setText(RenderTraffic(m_lastReceived, false).remove('\n'));
+    if (!m_debugText.isEmpty())
+        lblDebug->setText(m_debugText);
 }

@@ -68,6 +68,11 @@ void TTestPage::AppendTraffic(const QString& text)
     if (text.isEmpty() || (m_link.WaitState() != 1 && !m_page->isVisible()))
         return;
     m_text.Append(RenderTraffic(text, CbControl->isChecked()));
+    m_memoFrame.Request();
+}
+
+void TTestPage::ShowText()
+{
     MemoRx->setUpdatesEnabled(false);
     MemoRx->setPlainText(m_text.Text());
     MemoRx->moveCursor(QTextCursor::End);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include "link/onceperframe.h"
 #include "link/trafficdisplay.h"
 
 class QCheckBox;
@@ -21,8 +22,8 @@ public:
     // Builds the page's controls into `page` and shows the link's traffic on it.
     TTestPage(QWidget* page, TLinkEngine& link);
 
-    // Received characters as they came, or ">>>" and a line exactly as sent. Shown only while a
-    // request waits for its reply or while the page itself is shown.
+    // Received characters as they came, or ">>>" and a line exactly as sent. Kept only while a
+    // request waits for its reply or while the page itself is shown; the memo shows them once a frame.
     void AppendTraffic(const QString& text);
     // The page has been brought to the front.
     void Activated();
@@ -40,10 +41,12 @@ private:
     void BtnSendClick();
     void BtnClearClick();
     void FocusSendField();
+    void ShowText();
 
     QWidget* m_page;
     TLinkEngine& m_link;
     TTrafficText m_text;
+    TOncePerFrame m_memoFrame{[this] { ShowText(); }};
 
     QLineEdit* EdtSendStr = nullptr;
     QPushButton* BtnSend = nullptr;

@@ -73,21 +73,20 @@ TDisplayUpdate TDisplayRecords::ShowDisplayData(TMimicRenderer& mimic, const QSt
     m_conversionErrorShown = false;
     update.outcome = TDisplayUpdate::Outcome::Shown;
 
-    bool mustRender = false;
+    bool layoutChanged = false;
     if (!m_layoutChosen)
-        update.messages << ChooseLayout(flags, mimic, mustRender);
+        update.messages << ChooseLayout(flags, mimic, layoutChanged);
 
     const quint32 colour = BacklightColour(red, green, blue);
     update.debugText = QString::number(colour, 16).toUpper();
     if (colour != lcd.UnlitColour()) {
         lcd.SetUnlitColour(colour);
-        mustRender = true;
+        update.backgroundDue = true;
     }
-    if (mustRender) {
+    if (layoutChanged) {
         update.messages << mimic.Render();
         lcd.SetSegmentsFromHex(segments); // again: a new layout has a new segment count
     }
-    mimic.DrawLCD();
     return update;
 }
 

@@ -22,13 +22,14 @@ struct TDisplayUpdate
 {
     enum class Outcome {
         Ignored,         // too short for the LCD: nothing changed
-        Shown,           // segments, colour and layout applied, LCD drawn
+        Shown,           // segments, colour and layout applied; the LCD is for the caller to draw
         ConversionError, // segments set, but the colour or flags were not hexadecimal
     };
     Outcome outcome = Outcome::Ignored;
-    QString debugText;    // for the debug label: the colour in upper-case hexadecimal (Shown)
-    QStringList messages; // for the user: a conversion error (once per run of bad records) or the
-                          // problems of a re-render
+    bool backgroundDue = false; // a new backlight colour: the LCD's background is painted afresh before it is drawn
+    QString debugText;          // for the debug label: the colour in upper-case hexadecimal (Shown)
+    QStringList messages;       // for the user: a conversion error (once per run of bad records) or the
+                                // problems of a re-render
 };
 
 class TDisplayRecords
@@ -46,7 +47,9 @@ public:
     void AddMimic(TMimicRenderer* mimic);
     bool LayoutChosen() const { return m_layoutChosen; }
 
-    // Applies one display record to the mimic it is for.
+    // Applies one display record to the mimic it is for. Drawing is left to the caller, who may
+    // draw once for many records; only the record that chooses the layout renders the mimics at
+    // once (the segment count follows the map, and the new map is drawn in the record's colour).
     TDisplayUpdate ShowDisplayData(TMimicRenderer& mimic, const QString& data);
     // Blanks the mimic's segments (not redrawn here).
     void ClearDisplay(TMimicRenderer& mimic);

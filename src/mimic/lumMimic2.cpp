@@ -1,8 +1,11 @@
 #include "mimic/lumMimic2.h"
 
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
+
+#include <utility>
 
 #include "link/prompts.h"
 
@@ -11,6 +14,19 @@ TLumMimic::TLumMimic(TPrompts& prompts, QWidget* parent) : QWidget(parent), m_pr
     resize(100, 100);
     // The whole area is painted from the renderer's image: no background fill underneath.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TLumMimic::ScheduleFrame(bool newBackground)
+{
+    m_backgroundDue = m_backgroundDue || newBackground;
+    m_frame.Request();
+}
+
+void TLumMimic::DrawScheduledFrame()
+{
+    if (std::exchange(m_backgroundDue, false))
+        m_renderer.PrepareLcdBackground();
+    DrawLCD();
 }
 
 void TLumMimic::Rerender()
@@ -22,12 +38,33 @@ void TLumMimic::Rerender()
 
 void TLumMimic::Report(const QStringList& messages)
 {
-    for (const QString& message : messages)
-        m_prompts.Message(TPromptKind::Error, message);
+    if (messages.isEmpty())
+        return;
+    m_unreported << messages;
+    if (!m_tellingScheduled) {
+        m_tellingScheduled = true;
+        QMetaObject::invokeMethod(this, &TLumMimic::TellUnreported, Qt::QueuedConnection);
+    }
+}
+
+void TLumMimic::TellUnreported()
+{
+    m_tellingScheduled = false;
+    if (m_telling)
+        return; // the open box's loop goes on with them
+    m_telling = true;
+    const QPointer<TLumMimic> alive(this);
+    while (!m_unreported.isEmpty()) {
+        m_prompts.Message(TPromptKind::Error, m_unreported.takeFirst());
+        if (!alive)
+            return;
+    }
+    m_telling = false;
 }
 
 void TLumMimic::paintEvent(QPaintEvent* event)
 {
+    m_frame.RunIfDue(); // what is painted is never older than the last record
     QPainter painter(this);
     const QImage& image = m_renderer.Image();
     if (image.isNull()) {

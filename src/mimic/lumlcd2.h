@@ -6,8 +6,8 @@
 // the LCD background, which is the picture under the LCD.
 //
 // Drawing is built for ten frames a second on a full-screen window: the map is scaled and cut into
-// per-segment pixel runs once per size, the background is painted once per re-render, and a frame
-// is one copy of the background plus a fill of each segment's runs.
+// per-segment pixel runs once per size, the background is painted once per re-render or backlight
+// colour, and a frame is one copy of the background plus a fill of each segment's runs.
 
 #include <optional>
 #include <vector>

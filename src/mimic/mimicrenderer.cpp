@@ -80,7 +80,7 @@ QStringList TMimicRenderer::Render()
         const QRect lcd = LcdRect();
         if (QString error = m_lcd.Load(lcd.width(), lcd.height(), m_lcdMapFile); !error.isEmpty())
             problems << error;
-        m_lcd.PrepareBackground(m_image, lcd.x(), lcd.y(), lcd.width(), lcd.height());
+        PrepareLcdBackground();
     }
     if (QString error = m_keys.Attach(m_keyMapFile, m_panel, m_image); !error.isEmpty())
         problems << error;
@@ -94,6 +94,14 @@ void TMimicRenderer::DrawLCD()
         return;
     const QRect lcd = LcdRect();
     m_lcd.Draw(m_image, lcd.x(), lcd.y(), lcd.width(), lcd.height());
+}
+
+void TMimicRenderer::PrepareLcdBackground()
+{
+    if (m_lcdMapFile.isEmpty() || m_image.isNull())
+        return;
+    const QRect lcd = LcdRect();
+    m_lcd.PrepareBackground(m_image, lcd.x(), lcd.y(), lcd.width(), lcd.height());
 }
 
 QRect TMimicRenderer::LcdRect() const

@@ -52,6 +52,10 @@ public:
     QStringList Render();
     // Draws the LCD with its current segment states (a frame).
     void DrawLCD();
+    // Paints the LCD's background afresh in the current unlit colour, for the next DrawLCD: a new
+    // backlight colour needs no more than that, the rest of the image stays as rendered. (Without
+    // a colour the background is the picture under the LCD, which only a re-render gives.)
+    void PrepareLcdBackground();
 
     const QImage& Image() const { return m_image; }
     QSize Size() const { return m_size; }

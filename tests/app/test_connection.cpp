@@ -78,7 +78,7 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     EXPECT_EQ(link.PollMode(), pmDisplay);
     QSignalSpy display(&link, &TLinkEngine::DisplayData);
     ASSERT_TRUE(WaitUntil([&] { return display.count() >= 2; }, 5000));
-    EXPECT_FALSE(window.findChild<QLabel*>("StatusReceived")->text().isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return !window.findChild<QLabel*>("StatusReceived")->text().isEmpty(); }));
 
     // The Test page: no polling, the send field takes the focus, a typed line and its reply show.
     window.Pages()->setCurrentWidget(window.findChild<QWidget*>("TSTest"));
@@ -93,7 +93,7 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
         return sent >= 0 && memo.indexOf("\n20110009:", sent) > sent;
     };
     EXPECT_TRUE(WaitUntil(answered, 5000)) << window.TestPage()->MemoText().toStdString();
-    EXPECT_EQ(window.findChild<QLabel*>("StatusSent")->text(), "20110009:");
+    EXPECT_TRUE(WaitUntil([&] { return window.findChild<QLabel*>("StatusSent")->text() == "20110009:"; }));
 
     action("ToolButton4")->trigger();
     EXPECT_FALSE(link.IsConnected());

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -265,6 +266,37 @@ TEST_F(DisplayOnSim, KeyHeldForTheLongPressTimeSendsTheLongPressCode)
     const QString first = instrument.Module<SimKeys>()->MenuNames().first();
     ASSERT_TRUE(WaitUntil([&] { return Showing(first); }));
     ExpectLcdShows(mimic, LastRecord());
+}
+
+// A peer sending records faster than the screen shows them: the panel and the status panel are
+// drawn once a frame instead of once a record, and what shows in the end is the last record.
+TEST_F(DisplayOnSim, BurstOfRecordsIsDrawnOnceAFrameEndingWithTheLast)
+{
+    ASSERT_TRUE(WaitUntil([&] { return Showing(Display().ShownText()); }));
+    TLumMimicDisp* mimic = Mimic("MimicDisplay");
+    auto* status = window->findChild<QLabel*>("StatusReceived");
+    QSet<qint64> imageVersions;
+    QSet<QString> statusTexts;
+    QObject::connect(&window->Link(), &TLinkEngine::DisplayData, mimic, [&] {
+        imageVersions << mimic->Renderer().Image().cacheKey();
+        statusTexts << status->text();
+    });
+    // Sixty records in one write, each with other digits and another backlight colour.
+    const QString record = Display().RecordData();
+    QByteArray burst;
+    for (int i = 0; i < 60; ++i) {
+        const SimBacklight& light = SimDisplay::kBacklights[i % 5]; // "OFF" would be a grey
+        const QString digits = QString("5A3C96E1D2B4870").repeated(4).mid(i % 15, record.size() - 10);
+        const QString colour = QString::asprintf("%02X%02X%02X", light.red, light.green, light.blue);
+        burst += PeerFrame("20110009:" + (record.left(2) + digits + colour + record.right(2)).toLatin1());
+    }
+    const qsizetype before = records->size();
+    sim.peer.Write(burst);
+    ASSERT_TRUE(WaitUntil([&] { return records->size() >= before + 60; }));
+    EXPECT_LE(imageVersions.size(), 3) << "the panel is drawn once a frame, not once a record";
+    EXPECT_LE(statusTexts.size(), 3) << "the status panel likewise";
+    ExpectLcdShows(mimic, LastRecord());
+    ASSERT_TRUE(WaitUntil([&] { return status->text().startsWith("20110009:"); }));
 }
 
 TEST_F(DisplayOnSim, CalibrationPageMimicFollowsItsPollAndBothBlankWhenTheInstrumentFallsSilent)

@@ -4,13 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QtEndian>
 
 #include <memory>
+#include <optional>
 
 #include "app/dmViewer.h"
 #include "app/exceptionreporter.h"
@@ -18,7 +21,9 @@
 #include "link/inidocument.h"
 #include "common/programfiles.h"
 #include "common/scriptedprompts.h"
+#include "common/ptypeer.h"
 #include "common/testfiles.h"
+#include "mimic/lumMimicDisp.h"
 
 namespace {
 
@@ -183,6 +188,94 @@ TEST_F(Startup, SmallerThanMinimumIsUndone)
     window.resize(200, 100);
     EXPECT_GE(window.width(), 640);
     EXPECT_GE(window.height(), 300);
+}
+
+// A copy of the panel picture whose frame header claims 20000 x 20000 pixels.
+QByteArray HugePicture()
+{
+    QByteArray jpeg = ReadFile(QDir(qEnvironmentVariable("N7_BIN_DIR")).filePath("panel.jpg"));
+    for (const char* frameMarker : {"\xFF\xC0", "\xFF\xC2"})
+        if (const qsizetype at = jpeg.indexOf(frameMarker); at >= 0) {
+            qToBigEndian<quint16>(20000, jpeg.data() + at + 5); // height, then width
+            qToBigEndian<quint16>(20000, jpeg.data() + at + 7);
+            return jpeg;
+        }
+    return {};
+}
+
+// Width, height and count of a pixel map header.
+QByteArray MapHeader(qint32 width, qint32 height, qint32 count)
+{
+    QByteArray header(12, '\0');
+    qToLittleEndian(width, header.data());
+    qToLittleEndian(height, header.data() + 4);
+    qToLittleEndian(count, header.data() + 8);
+    return header;
+}
+
+// A damaged or renamed panel file beside the program: the box tells it once the window is up, and
+// the program goes on (the panel without what failed) until File > Exit.
+TEST_F(Startup, BadPanelFileIsToldAndTheProgramGoesOnUntilExit)
+{
+    struct Case
+    {
+        const char* file; // written with `bytes`, or removed when null
+        std::optional<QByteArray> bytes;
+        const char* picture; // the configured panel picture, a copy of ours unless it is `file`
+        const char* told;    // part of the one message
+        bool panelShown;     // the picture shows (without the LCD or keys)
+    };
+    const QByteArray random = QByteArray::fromHex("5be1c9a07f3312d8e4094cb6a1f07e2d9c55a3186b20f4d7");
+    const Case cases[] = {
+        {"N7_107.kb2", std::nullopt, "panel.jpg", "N7_107.kb2", true},
+        {"N7_107.kb2", "", "panel.jpg", "is too short", true},
+        {"N7_107.kb2", "\x10\0\0\0\x08", "panel.jpg", "is too short", true},
+        {"N7_107.kb2", MapHeader(-5, 100, 10), "panel.jpg", "impossible size", true},
+        {"N7_107.kb2", MapHeader(100000, 100000, 10), "panel.jpg", "impossible size", true},
+        {"N7_107.kb2", MapHeader(100, 100, 1 << 30), "panel.jpg", "impossible size", true},
+        {"p081_keys.kb2", std::nullopt, "panel.jpg", "p081_keys.kb2", true},
+        {"p081_keys.kb2", "", "panel.jpg", "is too short", true},
+        {"p081_keys.kb2", MapHeader(100, 100, -1), "panel.jpg", "impossible size", true},
+        {"panel.jpg", "", "panel.jpg", "Cannot read the panel picture", false},
+        {"panel.jpg", random, "panel.jpg", "Cannot read the panel picture", false},
+        {"panel.jpg", HugePicture(), "panel.jpg", "Cannot read the panel picture", false},
+        {"panel.png", std::nullopt, "panel.png", "Image format not recognised", false},
+        {"panel", std::nullopt, "panel", "Image format not recognised", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + (c.bytes ? c.bytes->toHex().left(24).toStdString() : "missing"));
+        QTemporaryDir folder;
+        CopyPanelFiles(folder.path());
+        WriteFile(folder.filePath("config.ini"),
+                  QByteArray("[Options]\nFirstRun=0\n[Images]\nInstrument=") + c.picture);
+        if (QString(c.picture) != "panel.jpg") {
+            ASSERT_TRUE(QFile::copy(folder.filePath("panel.jpg"), folder.filePath(c.picture)));
+        }
+        if (c.bytes) {
+            WriteFile(folder.filePath(c.file), *c.bytes);
+        } else if (QString(c.file) != c.picture) {
+            ASSERT_TRUE(QFile::remove(folder.filePath(c.file)));
+        }
+
+        ScriptedPrompts user;
+        user.boxesRunEventLoop = true; // what deleted widgets under a window being shown
+        TdatViewer config(folder.path());
+        TFrmMain window(config, user);
+        ASSERT_FALSE(window.TerminateRequested());
+        window.show();
+        ASSERT_TRUE(WaitUntil([&] { return !user.shown.isEmpty(); }));
+        ASSERT_EQ(user.shown.size(), 1) << user.texts().join("|").toStdString();
+        EXPECT_EQ(user.shown[0].kind, TPromptKind::Error);
+        EXPECT_TRUE(user.shown[0].text.contains(c.told)) << user.shown[0].text.toStdString();
+
+        EXPECT_TRUE(window.isVisible());
+        auto* mimic = window.findChild<TLumMimicDisp*>("MimicDisplay");
+        EXPECT_EQ(mimic->Renderer().Image().isNull(), !c.panelShown);
+        EXPECT_FALSE(window.grab().isNull());
+        action(window, "mnuExit")->trigger();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(user.shown.size(), 1);
+    }
 }
 
 TEST(ExceptionReporter, NeverStacksASecondBox)

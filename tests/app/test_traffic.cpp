@@ -116,11 +116,12 @@ TEST_F(TestPage, PlainReplyWithoutControlCharactersEndsItsLine)
     EXPECT_TRUE(lines[1].startsWith("20110009:")) << lines[1].toStdString();
     EXPECT_FALSE(page->MemoText().contains('['));
     EXPECT_EQ(sentWithButton.count(), 1);
-    EXPECT_EQ(test->findChild<QPlainTextEdit*>("MemoRx")->toPlainText(), page->MemoText());
+    auto* memo = test->findChild<QPlainTextEdit*>("MemoRx");
+    EXPECT_TRUE(WaitUntil([&] { return memo->toPlainText() == page->MemoText(); })) << "shown at the next frame";
 
     QTest::mouseClick(Control<QPushButton>("BtnClear"), Qt::LeftButton);
     EXPECT_EQ(page->MemoText(), "");
-    EXPECT_EQ(test->findChild<QPlainTextEdit*>("MemoRx")->toPlainText(), "");
+    EXPECT_EQ(memo->toPlainText(), "");
 }
 
 // Traffic while another page shows reaches the memo only while a request waits for its reply.

@@ -96,6 +96,8 @@ public:
     PtyPeer& operator=(const PtyPeer&) = delete;
 
     QString SlavePath() const { return m_slavePath; }
+    // For a peer that writes from a thread of its own (reading stays with this object).
+    int MasterFd() const { return m_master; }
 
     // The script: called for every request received; answer with Write or Reply (now or later).
     std::function<void(const Request&)> onRequest;

@@ -41,7 +41,19 @@ public:
     std::deque<bool> clockAnswers;
     QStringList clockTexts;
 
-    void Message(TPromptKind kind, const QString& text, const QString& = {}) override { shown.append({kind, text}); }
+    // Set: a message box runs the event loop once round before the user presses OK, as a real box's
+    // own loop does (posted events and deferred deletions are handled under it).
+    bool boxesRunEventLoop = false;
+
+    void Message(TPromptKind kind, const QString& text, const QString& = {}) override
+    {
+        shown.append({kind, text});
+        if (boxesRunEventLoop) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
     TPromptAnswer Ask(TPromptKind kind, const QString& text, const QList<TPromptAnswer>& buttons,
                       const QString& = {}) override
     {

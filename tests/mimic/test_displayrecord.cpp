@@ -64,6 +64,8 @@ TEST_F(DisplayRecordTest, BacklightColourBoostsGreenAndBlueAgainstRed)
         EXPECT_EQ(update.outcome, Outcome::Shown) << c.trailer;
         EXPECT_EQ(mimic.Lcd().UnlitColour(), c.colour) << c.trailer;
         EXPECT_EQ(update.debugText, QString(c.label)) << c.trailer;
+        EXPECT_TRUE(update.backgroundDue) << "a new colour paints the LCD's background afresh";
+        EXPECT_FALSE(records.ShowDisplayData(mimic, Record(2, c.trailer)).backgroundDue) << "the same colour does not";
     }
 }
 
@@ -150,6 +152,7 @@ TEST_F(DisplayRecordTest, InstrumentRecordLightsItsSegmentsInTheBacklight)
     EXPECT_TRUE(update.messages.isEmpty()) << update.messages.join("; ").toStdString();
     EXPECT_EQ(update.debugText, "FF00"); // green
     ASSERT_EQ(mimic.Lcd().SegmentCount(), 116);
+    mimic.DrawLCD();
 
     const QList<bool> lit = LitSegments(LcdLayout::N7_110, "AB 12", AnnKg);
     const TLumBitmap& map = mimic.Lcd().ScaledMap();

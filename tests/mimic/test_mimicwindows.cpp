@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QSignalSpy>
@@ -87,6 +88,8 @@ TEST_F(MimicWindowTest, RenderProblemsAreToldOnceAndThePictureStays)
     mimic.Renderer().SetPictureFile(gif);
     mimic.Rerender();
     mimic.resize(1200, 516);
+    EXPECT_TRUE(prompts.shown.isEmpty()) << "a box is never opened inside the render or the resize";
+    QCoreApplication::processEvents();
     ASSERT_EQ(prompts.texts(), QStringList{"Image format not recognised"}) << "once, not on every resize";
     EXPECT_EQ(prompts.shown[0].kind, TPromptKind::Error);
     EXPECT_EQ(mimic.Renderer().Image(), before);
@@ -95,6 +98,7 @@ TEST_F(MimicWindowTest, RenderProblemsAreToldOnceAndThePictureStays)
     mimic.Renderer().SetPictureFile(BinFile("panel.jpg"));
     mimic.Renderer().SetLcdMapFile(dir.filePath("N7_999.kb2"));
     mimic.Rerender();
+    QCoreApplication::processEvents();
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_TRUE(prompts.shown[1].text.contains("N7_999.kb2")) << prompts.shown[1].text.toStdString();
     EXPECT_EQ(Shown().size(), QSize(1200, 516));
