@@ -11,13 +11,14 @@
 // Requests started while another one waits (a button pressed during a long read, a handler that
 // runs inside a wait): every request keeps its own request, reply and countdown, and only one is
 // on the wire at a time. A later request waits its turn in its own nested loop until no other
-// request is on the wire and the running poll has been answered or timed out, then goes out; the
-// earlier one is never disturbed and reads its own reply when it resumes (a request whose wait
-// ended meanwhile resends, if it must, once the later one has finished). A request at the top of
-// the stack gets the link within one reply time-out. One that regains control only after requests
-// nested above it held the link for longer than two reply time-outs (as long as one request may
-// hold it) is refused with "The instrument is busy with another request. Please try again." and
-// nothing is sent. The poll and the session refresh never go out while any request is under way.
+// request is on the wire and the running poll has been answered or timed out (a poll on a link
+// that has gone silent is not waited for), then goes out; the earlier one is never disturbed and
+// reads its own reply when it resumes (a request whose wait ended meanwhile resends, if it must,
+// once the later one has finished). A request at the top of the stack gets the link within one
+// reply time-out. One that regains control only after requests nested above it held the link for
+// longer than two reply time-outs (as long as one request holds it outside a LossTolerance) is
+// refused with "The instrument is busy with another request. Please try again." and nothing is
+// sent. The poll and the session refresh never go out while any request is under way.
 //
 // Sporadic loss: while a LossTolerance is held (a session start), a waited request that goes
 // unanswered after its resend is sent again, as long as the link shows it is alive: any reply line
@@ -79,7 +80,7 @@ public:
     static constexpr int kSlowLinkBaud = 9600;
     // Requests (each sent twice) and polls in a row without any reply line: the link is gone.
     static constexpr int kGiveUpAfterUnanswered = 4;
-    // Sends of one request (each with its resend) while the link answers only other things.
+    // Tries of one request, each a send and its resend, while the link answers only other things.
     static constexpr int kMaxAttemptsPerRequest = 6;
     // A reply this many time-outs after the send's time-out ran out is no longer looked for.
     static constexpr int kLateReplyWindowTimeouts = 5;
