@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ constexpr int kMimicWidth = 1000;
 constexpr int kMimicHeight = 430;
 constexpr int kPanelTextLeft = 20;
 constexpr int kPanelTextTop = 2;
+constexpr int kNoticeMs = 15000; // how long a notice covers the status panels
 
 QPushButton* NewButton(const char* name, const QString& text, const QString& hint, QWidget* parent)
 {
@@ -80,10 +82,14 @@ void TFrmMain::CreateSession()
         m_session->ConnectionChanged();
     });
     connect(m_link.get(), &TLinkEngine::ConnectionSettled, this, [this](bool connected) {
-        if (connected)
+        if (connected) {
+            TLinkEngine::LossTolerance tolerant(*m_link);
             m_device->ReadIdentity();
+        }
         RefreshInstrumentPanel();
     });
+    connect(m_session.get(), &TInstrumentSession::Notice, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); });
     m_link->BeforeDisconnect = [this] { m_session->ReleaseSaveBlock(); };
 
     const auto run = [this](QAction* item, auto operation) {

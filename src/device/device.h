@@ -130,8 +130,9 @@ public:
     // Menu reads into the settings tree.
     std::unique_ptr<TMenuItemData> CreateMenuItem(const QString& name, const QString& registerText,
                                                   const std::optional<QString>& typeText, const QString& instance);
-    // A menu read stops at the first request that gets no reply at all (the link closed or the
-    // instrument fell silent): each would only wait out its time-outs. False when it stopped so.
+    // A menu read stops at the first request that gets no reply at all (the link closed, or the
+    // instrument fell silent: the link engine has ridden out what loss it was asked to): each
+    // further request would only wait out its time-outs. False when it stopped so.
     bool FillChildren(TMenuNode* node, bool readEntire);
     bool BuildMenuRoot(TMenuTree& tree, int registerNumber, bool readEntire, const QString& caption);
     // The option texts of the current register (types 7 and 17); nothing for other types.

@@ -1,5 +1,7 @@
 #include "device/session.h"
 
+#include <QLocale>
+
 #include "device/device.h"
 #include "device/menutree.h"
 #include "link/linkengine.h"
@@ -29,10 +31,12 @@ QString Hex(uint32_t value)
 // One command at a time. The window stays live while a command waits for the instrument, so the
 // user can give another one meanwhile; run inside the first, it would pull the settings tree or
 // the passcode level from under it. It is refused with a word instead.
+// A command during which replies came after the reply time-out ends by saying so.
 class TInstrumentSession::CommandScope
 {
 public:
-    explicit CommandScope(TInstrumentSession& session) : m_session(session), m_started(!session.m_commandUnderWay)
+    explicit CommandScope(TInstrumentSession& session)
+        : m_session(session), m_started(!session.m_commandUnderWay), m_lateReplies(session.m_link.LateReplyCount())
     {
         if (m_started)
             m_session.m_commandUnderWay = true;
@@ -41,16 +45,21 @@ public:
     }
     ~CommandScope()
     {
-        if (m_started)
-            m_session.m_commandUnderWay = false;
+        if (!m_started)
+            return;
+        m_session.m_commandUnderWay = false;
+        if (RepliesCameLate())
+            m_session.ReportLateReplies();
     }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
     bool Started() const { return m_started; }
+    bool RepliesCameLate() const { return m_session.m_link.LateReplyCount() != m_lateReplies; }
 
 private:
     TInstrumentSession& m_session;
     bool m_started;
+    qint64 m_lateReplies;
 };
 
 TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
@@ -84,14 +93,31 @@ int TInstrumentSession::LevelRegister(int level)
 
 bool TInstrumentSession::CheckInstrument()
 {
+    TLinkEngine::LossTolerance tolerant(m_link);
     const bool answered = m_device.ReadIdentity();
     emit IdentityRead();
     if (m_device.CommsType() == QLatin1String("00"))
         return true;
-    if (!answered)
-        return false; // the user was told the instrument does not respond; its kind is not known
+    if (!answered) {
+        ReportNoAnswer(); // its kind is not known
+        return false;
+    }
     m_prompts.Message(TPromptKind::Error, kUnknownInstrument);
     return false;
+}
+
+// The link engine's box comes once per outage; the status bar tells each command that stopped for
+// want of an answer. A closed link was reported by the transport.
+void TInstrumentSession::ReportNoAnswer()
+{
+    if (m_link.IsConnected())
+        emit Notice(kNoAnswerNotice);
+}
+
+void TInstrumentSession::ReportLateReplies()
+{
+    const double seconds = m_link.ReplyTimeoutTicks() * m_link.TickMs() / 1000.0;
+    m_prompts.Message(TPromptKind::Warning, kAnswersTooLate.arg(QLocale::c().toString(seconds, 'g', 3)));
 }
 
 // A read of a level register: true when the level is open.
@@ -119,9 +145,12 @@ bool TInstrumentSession::OpenAccess(int level)
     const int levelRegister = LevelRegister(level);
     if (levelRegister == 0)
         return false;
+    const qint64 lateReplies = m_link.LateReplyCount();
     if (ReadLevel(levelRegister))
         return true;
-    while (AnsweredWithError()) {
+    // Only a refusal asks for the passcode (again). After replies that came late, a refusal may
+    // have been an earlier request's: the command ends by telling the user about the time-out.
+    while (AnsweredWithError() && m_link.LateReplyCount() == lateReplies) {
         QString typed;
         if (!m_prompts.PasscodeDialog(typed))
             return false;
@@ -129,6 +158,8 @@ bool TInstrumentSession::OpenAccess(int level)
         if (m_link.SendRegisterRequest(kWrite, levelRegister, m_passcodeText, true, false) && ReadLevel(levelRegister))
             return true;
     }
+    if (!m_link.ReplyAnswered())
+        ReportNoAnswer();
     return false;
 }
 
@@ -169,6 +200,7 @@ void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
     SetSettingsSaved(saved);
     if (saved) {
         // The instrument takes a while to store; it may not answer meanwhile, and that is no outage.
+        TLinkEngine::LossTolerance waitsOnly(m_link, false);
         for (int i = 0; i < kStoringReads; ++i) {
             m_link.SetNotRespondingShown(true);
             m_link.SendRegisterRequest(kRead, DeviceRegister::SerialNumber, {}, true, false);
@@ -228,7 +260,12 @@ QString TInstrumentSession::Caption(const QString& key, const QString& builtIn) 
 bool TInstrumentSession::StartSession()
 {
     CommandScope command(*this);
-    if (!command.Started() || !m_link.IsConnected() || !CheckInstrument())
+    if (!command.Started() || !m_link.IsConnected())
+        return false;
+    // Some 300 requests: a reply lost here and there must not cost the whole start.
+    TLinkEngine::LossTolerance tolerant(m_link);
+    // An instrument that answers too late would have the menu read at several seconds a request.
+    if (!CheckInstrument() || command.RepliesCameLate())
         return false;
     AllowSaves();
     MenuChoice choice;
@@ -243,6 +280,7 @@ bool TInstrumentSession::StartSession()
     // a tree that silently lacks items would be edited and saved as if it were the instrument's.
     if (!m_device.BuildMenuRoot(m_tree, choice.startRegister, m_readEntireMenu, choice.caption)) {
         m_tree.Clear();
+        ReportNoAnswer();
         return false;
     }
     if (choice.level == alFull)
@@ -265,8 +303,10 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
     const QString operatorCaption = Caption("OperMenu", "Operator Menu");
 
     m_device.TouchSession();
-    if (!m_device.BuildMenuRoot(m_tree, SessionRegister::OperatorMenus, false, operatorCaption))
-        return false; // nobody answers: there is nothing to choose from
+    if (!m_device.BuildMenuRoot(m_tree, SessionRegister::OperatorMenus, false, operatorCaption)) {
+        ReportNoAnswer(); // there is nothing to choose from
+        return false;
+    }
     QStringList menus{safeCaption, fullCaption};
     QList<int> operatorRegisters;
     if (const TMenuNode* root = m_tree.Root()) {

@@ -56,6 +56,14 @@ public:
     inline static const QString kSendClockQuestion = QStringLiteral("Send PC Date/Time to instrument?");
     inline static const QString kCommandBusy =
         QStringLiteral("The instrument is still busy with the last command. Please try again when it has finished.");
+    // Status bar text when a command stops because the instrument did not answer (the box of the
+    // link engine comes only once per outage).
+    inline static const QString kNoAnswerNotice =
+        QStringLiteral("Instrument not responding: check that it is switched on and connected.");
+    // %1: the reply time-out in seconds.
+    inline static const QString kAnswersTooLate =
+        QStringLiteral("The instrument answers later than the reply time-out of %1 s allows. Choose a longer reply "
+                       "time-out under Help > Options.");
 
     TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
                        QObject* parent = nullptr);
@@ -130,6 +138,8 @@ signals:
     void TicketSessionEnded();
     void SettingsSavedChanged(bool saved);
     void SavesBlockedChanged(bool blocked);
+    // A short text for the status bar: why a command did nothing visible.
+    void Notice(const QString& text);
 
 private:
     class CommandScope;
@@ -146,6 +156,8 @@ private:
     void LockLevels();
     bool ReadLevel(int levelRegister);
     bool AnsweredWithError() const;
+    void ReportNoAnswer();
+    void ReportLateReplies();
     void LockLevel(int passcodeRegister, int levelRegister);
     void WriteClock(const QDateTime& now);
     void SetSessionView(bool open, bool full);

@@ -6,6 +6,17 @@
 #include <QSerialPortInfo>
 #include <QTcpSocket>
 
+namespace {
+
+// %1: the port. The system's text of the moment is no help here: a port whose other end went
+// away reads nothing, and the error text left over is whatever an earlier call set (the refusal
+// of the modem lines on a pseudo-terminal, for one).
+const QString kSerialLinkLost =
+    QStringLiteral("The connection to the instrument on %1 was lost: the device went away (it was switched off, "
+                   "unplugged or closed at its end).");
+
+} // namespace
+
 // ---------------------------------------------------------------- TIOIface
 
 void TIOIface::RaiseConnect()
@@ -172,11 +183,10 @@ void TIOIfaceSerial::PortError(int error)
         return;
     if (!m_port->isOpen())
         return;
-    const QString reason = m_port->errorString();
     m_port->close();
     m_port->clearError();
     RaiseDisconnect();
-    RaiseError(QStringLiteral("The connection to the instrument on %1 was lost: %2.").arg(m_portName, reason));
+    RaiseError(kSerialLinkLost.arg(m_portName));
 }
 
 // ---------------------------------------------------------------- TIOIfaceSocket

@@ -142,6 +142,8 @@ void TLinkEngine::ReplaceTransport(TIOIface* transport)
 
 void TLinkEngine::StateChanged(bool connected)
 {
+    m_unansweredInARow = kGiveUpAfterUnanswered - 1;
+    m_overdue.clear();
     m_trace.clear();
     m_assembler.Clear();
     m_rxQueue.clear();
@@ -221,6 +223,7 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
     request.reportErrors = reportErrors;
     m_requestMessage = request.message;
     if (!waitForReply) {
+        ForgetOverdue(reg); // a reply for the register may now answer this send
         SendLine(request.message.Format(), true);
         return true;
     }
@@ -260,9 +263,10 @@ QString TLinkEngine::TransactMessage(const QString& requestText)
     return answered ? request.reply.Format() : QString();
 }
 
-// Waits until no other request is on the wire and the running poll is answered or timed out.
-// At the top of the stack that takes at most one time-out; a request that only regains control
-// later (others nested above it held the link) has waited past its bound and is refused.
+// Waits until no other request is on the wire and the running poll is answered or timed out (on
+// a link that has gone silent, the poll's answer is not waited for). At the top of the stack that
+// takes at most one time-out; a request that only regains control later (others nested above it
+// held the link) has waited past its bound and is refused.
 bool TLinkEngine::WaitForTurn()
 {
     const qint64 giveUpAt = m_ticks + 2 * static_cast<qint64>(m_replyTimeoutTicks) + 1;
@@ -273,14 +277,15 @@ bool TLinkEngine::WaitForTurn()
             m_prompts.Message(TPromptKind::Error, QString::fromLatin1(kBusyText));
             return false;
         }
-        if (!m_onWire && m_busyTicks == 0)
+        if (!m_onWire && (m_busyTicks == 0 || m_unansweredInARow >= kGiveUpAfterUnanswered))
             return true;
         WaitForEvents();
     }
 }
 
-// Sends the request and waits for its reply; one resend after a time-out. An error reply ends the
-// wait like any other reply and is never resent.
+// Sends the request and waits for its reply, with one resend after a time-out; under a
+// LossTolerance the pair is sent again while MayRetry holds. An error reply ends the wait like any
+// other reply and is never resent.
 bool TLinkEngine::Await(PendingRequest& request)
 {
     struct OffWire
@@ -294,24 +299,35 @@ bool TLinkEngine::Await(PendingRequest& request)
         }
     } offWire{*this, request};
 
-    for (int retriesLeft = 1;; --retriesLeft) {
-        request.ticksLeft = m_replyTimeoutTicks;
-        request.waiting = true;
-        m_onWire = &request;
-        SendLine(request.message.Format(), true);
-        while (request.waiting)
-            WaitForEvents();
-        if (request.answered) {
-            m_notRespondingShown = false;
-            return true;
+    const bool tolerant = m_tolerateLoss;
+    for (int attempts = 1;; ++attempts) {
+        for (int retriesLeft = 1; retriesLeft >= 0; --retriesLeft) {
+            request.ticksLeft = m_replyTimeoutTicks;
+            request.waiting = true;
+            m_onWire = &request;
+            SendLine(request.message.Format(), true);
+            while (request.waiting)
+                WaitForEvents();
+            if (request.answered) {
+                m_notRespondingShown = false;
+                return true;
+            }
+            if (!IsConnected()) // the link closed under the request: that was reported already
+                return false;
         }
-        if (!IsConnected()) // the link closed under the request: that was reported already
-            return false;
-        if (retriesLeft == 0) {
-            ReportNotResponding();
-            return false;
-        }
+        ++m_unansweredInARow;
+        if (!tolerant || !MayRetry(attempts))
+            break;
     }
+    ++m_unansweredCount;
+    ReportNotResponding();
+    return false;
+}
+
+// The link still shows it is alive, and the request has not had its share of sends.
+bool TLinkEngine::MayRetry(int attempts) const
+{
+    return m_unansweredInARow < kGiveUpAfterUnanswered && attempts < kMaxAttemptsPerRequest;
 }
 
 void TLinkEngine::ReportNotResponding()
@@ -379,6 +395,7 @@ void TLinkEngine::ReceiveChars(const QByteArray& chunk)
 void TLinkEngine::HandleReplyLine(const QString& line)
 {
     if (m_receivedMessage.Parse(line)) {
+        m_unansweredInARow = 0;                      // the link is alive, whatever the line answers
         const Tcommsobj message = m_receivedMessage; // handlers may receive further lines
         RouteUnsolicited(message, line);
         m_busyTicks = 0; // the poll is answered
@@ -419,21 +436,70 @@ void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line
     }
 }
 
-// The reply for the register on the wire ends its wait; replies for other registers do not.
+// The reply for the register on the wire ends its wait; replies for other registers do not, nor
+// does the late reply of an earlier send.
 void TLinkEngine::MatchReply(const QString& line)
 {
-    PendingRequest* request = m_onWire;
-    if (!request)
-        return;
     Tcommsobj reply;
-    if (!reply.Parse(line) || reply.Register != request->message.Register)
+    if (!reply.Parse(line))
         return;
+    PendingRequest* request = m_onWire;
+    if (!request || reply.Register != request->message.Register || IsOverdueReply(reply, *request)) {
+        TakeLateReply(reply);
+        return;
+    }
     request->reply = reply;
     request->answered = true;
     request->waiting = false;
     m_onWire = nullptr;
     if (request->reportErrors && reply.ErrorFlag && !(m_silenceUnknownError && reply.HasErrorBits(kUnknownErrorBit)))
         ShowRegisterError(reply);
+}
+
+// A reply for the waiting request's register that names the command of an earlier send to that
+// register, whose time-out ran out, rather than the request's own: that send's late reply (a slow
+// instrument's refusal of a level read must not pass for the refusal of the passcode that follows).
+bool TLinkEngine::IsOverdueReply(const Tcommsobj& reply, const PendingRequest& request) const
+{
+    if (reply.Command == request.message.Command)
+        return false;
+    return std::any_of(m_overdue.begin(), m_overdue.end(), [&](const OverdueSend& send) {
+        return send.reg == reply.Register && send.command == reply.Command && send.forgetAt >= m_ticks;
+    });
+}
+
+// A reply that answers nobody: counted as late when a send to its register timed out lately.
+void TLinkEngine::TakeLateReply(const Tcommsobj& reply)
+{
+    ForgetExpiredOverdue();
+    auto send = std::find_if(m_overdue.begin(), m_overdue.end(), [&](const OverdueSend& s) {
+        return s.reg == reply.Register && s.command == reply.Command;
+    });
+    if (send == m_overdue.end())
+        send = std::find_if(m_overdue.begin(), m_overdue.end(),
+                            [&](const OverdueSend& s) { return s.reg == reply.Register; });
+    if (send == m_overdue.end())
+        return;
+    m_overdue.erase(send);
+    ++m_lateReplyCount;
+}
+
+void TLinkEngine::RememberOverdue(const Tcommsobj& sent)
+{
+    ForgetExpiredOverdue();
+    m_overdue.push_back({sent.Register, sent.Command, m_ticks + kLateReplyWindowTimeouts * m_replyTimeoutTicks});
+}
+
+void TLinkEngine::ForgetExpiredOverdue()
+{
+    std::erase_if(m_overdue, [this](const OverdueSend& send) { return send.forgetAt < m_ticks; });
+}
+
+// A send that expects no waited answer (the poll, the session refresh) makes a reply for its
+// register no sign of lateness.
+void TLinkEngine::ForgetOverdue(int reg)
+{
+    std::erase_if(m_overdue, [reg](const OverdueSend& send) { return send.reg == reg; });
 }
 
 void TLinkEngine::FlushTrace()
@@ -454,9 +520,12 @@ void TLinkEngine::Tick()
         return;
     if (m_requestsUnderWay == 0 && m_busyTicks == 0)
         PollOrRefreshSession();
-    if (m_busyTicks > 0 && --m_busyTicks == 0)
+    if (m_busyTicks > 0 && --m_busyTicks == 0) {
+        ++m_unansweredInARow;
         emit PollUnanswered();
+    }
     if (m_onWire && m_onWire->ticksLeft > 0 && --m_onWire->ticksLeft == 0) {
+        RememberOverdue(m_onWire->message);
         m_onWire->waiting = false; // Await resends or reports
         m_onWire = nullptr;
     }

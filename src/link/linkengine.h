@@ -11,15 +11,29 @@
 // Requests started while another one waits (a button pressed during a long read, a handler that
 // runs inside a wait): every request keeps its own request, reply and countdown, and only one is
 // on the wire at a time. A later request waits its turn in its own nested loop until no other
-// request is on the wire and the running poll has been answered or timed out, then goes out; the
-// earlier one is never disturbed and reads its own reply when it resumes (a request whose wait
-// ended meanwhile resends, if it must, once the later one has finished). A request at the top of
-// the stack gets the link within one reply time-out. One that regains control only after requests
-// nested above it held the link for longer than two reply time-outs (as long as one request may
-// hold it) is refused with "The instrument is busy with another request. Please try again." and
-// nothing is sent. The poll and the session refresh never go out while any request is under way.
+// request is on the wire and the running poll has been answered or timed out (a poll on a link
+// that has gone silent is not waited for), then goes out; the earlier one is never disturbed and
+// reads its own reply when it resumes (a request whose wait ended meanwhile resends, if it must,
+// once the later one has finished). A request at the top of the stack gets the link within one
+// reply time-out. One that regains control only after requests nested above it held the link for
+// longer than two reply time-outs (as long as one request holds it outside a LossTolerance) is
+// refused with "The instrument is busy with another request. Please try again." and nothing is
+// sent. The poll and the session refresh never go out while any request is under way.
+//
+// Sporadic loss: while a LossTolerance is held (a session start), a waited request that goes
+// unanswered after its resend is sent again, as long as the link shows it is alive: any reply line
+// (for whatever register) counts, and the link is taken as gone once kGiveUpAfterUnanswered
+// requests and polls in a row went without one. A link that has not answered since it opened gets
+// one request's chance, so a dead or silent instrument still ends a read after two time-outs.
+//
+// Late replies: a reply for the register of a send whose time-out ran out, arriving when no
+// request for that register waits (or naming the command of that timed-out send while a request
+// with another command on the same register waits), belongs to the timed-out send. It is not taken
+// as anybody's answer; LateReplyCount() counts it, so commands can tell the user that the
+// instrument answers later than the reply time-out.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +78,31 @@ public:
     static constexpr int kKeepAliveIdleTicks = 120; // a fast optical link idle for this long gets kKeepAliveText
     static constexpr int kFastLinkBaud = 57600;
     static constexpr int kSlowLinkBaud = 9600;
+    // Requests (each sent twice) and polls in a row without any reply line: the link is gone.
+    static constexpr int kGiveUpAfterUnanswered = 4;
+    // Tries of one request, each a send and its resend, while the link answers only other things.
+    static constexpr int kMaxAttemptsPerRequest = 6;
+    // A reply this many time-outs after the send's time-out ran out is no longer looked for.
+    static constexpr int kLateReplyWindowTimeouts = 5;
+
+    // While one is held, waited requests ride out sporadic loss (see the top of this file). A
+    // scope made with `tolerate` false suspends that for what it encloses. Scopes nest.
+    class LossTolerance
+    {
+    public:
+        explicit LossTolerance(TLinkEngine& engine, bool tolerate = true)
+            : m_engine(engine), m_before(engine.m_tolerateLoss)
+        {
+            m_engine.m_tolerateLoss = tolerate;
+        }
+        ~LossTolerance() { m_engine.m_tolerateLoss = m_before; }
+        LossTolerance(const LossTolerance&) = delete;
+        LossTolerance& operator=(const LossTolerance&) = delete;
+
+    private:
+        TLinkEngine& m_engine;
+        bool m_before;
+    };
 
     // `tickMs` is the period of the poll and time-out tick (100 ms in the program; tests use
     // short ticks); the traffic flush runs every two and a half ticks.
@@ -146,6 +185,10 @@ public:
     int TickMs() const { return m_tickMs; }
     // Ticks since the engine started.
     qint64 TickCount() const { return m_ticks; }
+    // Waited requests given up on for want of a reply, since the engine started.
+    qint64 UnansweredCount() const { return m_unansweredCount; }
+    // Replies that came after their send's time-out (see the top of this file), since the engine started.
+    qint64 LateReplyCount() const { return m_lateReplyCount; }
 
 signals:
     // The transport opened or closed. Emitted with the receive buffers already cleared; the main
@@ -177,6 +220,13 @@ signals:
 private:
     struct PendingRequest;
     class RequestScope;
+    // A send whose time-out ran out: its reply may still come.
+    struct OverdueSend
+    {
+        int reg;
+        int command;
+        qint64 forgetAt; // tick
+    };
 
     void Tick();
     void PollOrRefreshSession();
@@ -187,7 +237,13 @@ private:
 
     bool WaitForTurn();
     bool Await(PendingRequest& request);
+    bool MayRetry(int attempts) const;
     void MatchReply(const QString& line);
+    bool IsOverdueReply(const Tcommsobj& reply, const PendingRequest& request) const;
+    void TakeLateReply(const Tcommsobj& reply);
+    void RememberOverdue(const Tcommsobj& sent);
+    void ForgetExpiredOverdue();
+    void ForgetOverdue(int reg);
     void EndWaits();
     void RouteUnsolicited(const Tcommsobj& message, const QString& line);
     void ReportNotResponding();
@@ -213,6 +269,13 @@ private:
     PendingRequest* m_onWire = nullptr; // the request whose reply is awaited
     int m_requestsUnderWay = 0;         // request calls on the stack, waiting or not
     bool m_notRespondingShown = false;
+    bool m_tolerateLoss = false;
+    // Requests and polls without any reply line since the last one. A link that has not answered
+    // since it opened starts one short of giving up.
+    int m_unansweredInARow = kGiveUpAfterUnanswered - 1;
+    qint64 m_unansweredCount = 0;
+    qint64 m_lateReplyCount = 0;
+    std::deque<OverdueSend> m_overdue;
     bool m_silenceUnknownError = false;
     int m_busyTicks = 0;
     int m_pollMode = pmNone;

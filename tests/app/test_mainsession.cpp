@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,6 +359,25 @@ TEST_F(MainWindowOnSim, ArrowKeysScrollTheLogChartOnlyOnTheLogPage)
     EXPECT_EQ(scroll.at(1), (QList<QVariant>{1, 0}));
     EXPECT_EQ(scroll.at(2), (QList<QVariant>{0, 1}));
     EXPECT_EQ(scroll.at(3), (QList<QVariant>{0, -1}));
+}
+
+// A silent instrument: connecting shows the one box of the outage; a session start then gives no
+// second box but says in the status bar why nothing happened, after two time-outs.
+TEST_F(MainWindowOnSim, StartSessionOnASilentInstrumentSaysWhyInTheStatusBar)
+{
+    SimFaults silent;
+    silent.silent = true;
+    sim.Restart(SimOnPty::Fast(silent));
+    Connect();
+    EXPECT_EQ(prompts.texts().filter("Instrument not responding").size(), 1);
+    const qsizetype shown = prompts.shown.size();
+
+    const qint64 started = Link().TickCount();
+    Action("tbStartSession")->trigger();
+    EXPECT_LE(Link().TickCount() - started, 2 * 30 + 2); // two time-outs of the configured 30 ticks
+    EXPECT_EQ(prompts.shown.size(), shown);
+    EXPECT_EQ(window->statusBar()->currentMessage(), TInstrumentSession::kNoAnswerNotice);
+    EXPECT_FALSE(Action("tbEndSession")->isEnabled());
 }
 
 // The window closed while a session start reads the menu: the link closes, the read stops at

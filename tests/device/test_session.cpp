@@ -268,11 +268,19 @@ TEST_F(SessionOnSim, SilentInstrumentStartsNoSessionAfterOneUnansweredRead)
     SimFaults silent;
     silent.silent = true;
     Connect(silent);
+    QSignalSpy notices(&session, &TInstrumentSession::Notice);
     const qint64 started = engine.TickCount();
     EXPECT_FALSE(session.StartSession());
     EXPECT_LE(engine.TickCount() - started, 3 * kTimeout);
     EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
     EXPECT_EQ(sim->Requests().size(), 2); // the serial number, asked twice
+
+    // The box came once for the outage; a second start is told in the status bar, as fast.
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_LE(engine.TickCount() - started, 6 * kTimeout);
+    EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_EQ(notices.at(1).at(0).toString(), TInstrumentSession::kNoAnswerNotice);
 }
 
 TEST_F(SessionOnSim, KeepAliveWhileOpenThenEndSessionLocksAndForgets)
@@ -398,11 +406,13 @@ class SessionStartOutage : public SessionOnSim, public testing::WithParamInterfa
 {
 };
 
-// No session opens on a menu cut short, and the read stops at the first request nobody answers
-// rather than waiting out every remaining one.
+// No session opens on a menu cut short, and the read stops once a few requests in a row went
+// unanswered rather than waiting out every remaining one.
 TEST_P(SessionStartOutage, OpensNoSessionAndStopsAtOnce)
 {
     const OutageCase& c = GetParam();
+    constexpr int kShortTimeout = 12; // the instrument answers at once: keep the silence short
+    engine.SetReplyTimeoutTicks(kShortTimeout);
     Connect();
     prompts.readSettings = {TReadSettingsChoice{1, true}};
     prompts.passcodes = {QString("1234")};
@@ -423,7 +433,8 @@ TEST_P(SessionStartOutage, OpensNoSessionAndStopsAtOnce)
     QSignalSpy view(&session, &TInstrumentSession::SessionView);
     const qint64 started = engine.TickCount();
     EXPECT_FALSE(session.StartSession());
-    EXPECT_LE(engine.TickCount() - started, 3 * kTimeout); // one request's time-out and resend at most
+    // Each request unanswered in a row costs its time-out and its resend's.
+    EXPECT_LE(engine.TickCount() - started, (2 * TLinkEngine::kGiveUpAfterUnanswered + 1) * kShortTimeout);
     EXPECT_EQ(view.count(), 0);
     EXPECT_FALSE(session.SessionActive());
     EXPECT_TRUE(tree.IsEmpty());                     // no half menu left to edit or save
@@ -472,6 +483,86 @@ TEST_F(SessionOnSim, CommandGivenDuringASessionStartIsRefused)
 
     session.EndSession(); // once the start is done, commands run again
     EXPECT_FALSE(instrument.LevelOpen(alFull));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- lost, damaged and late replies
+
+QStringList TreeTexts(const TMenuTree& tree)
+{
+    QStringList texts;
+    tree.ForEachNode([&](TMenuNode* node) { texts << QString(node->Depth(), u' ') + node->Text(); });
+    return texts;
+}
+
+struct LossyLinkCase
+{
+    const char* name;
+    void (*setFaults)(SimFaults&);
+};
+
+class SessionStartOnALossyLink : public SessionOnSim, public testing::WithParamInterface<LossyLinkCase>
+{
+};
+
+// Some replies lost or spoilt, at a fixed seed: the start rides them out and reads the very tree a
+// healthy link gives, without a word to the user.
+TEST_P(SessionStartOnALossyLink, ReadsTheSameTreeAsAHealthyLink)
+{
+    constexpr int kShortTimeout = 10; // the instrument answers at once
+    const TReadSettingsChoice ticketMenuEntire{4, true};
+    engine.SetReplyTimeoutTicks(kShortTimeout);
+    Connect();
+    prompts.readSettings = {ticketMenuEntire, ticketMenuEntire};
+    prompts.passcodes = {QString("1111"), QString("1111")};
+    ASSERT_TRUE(session.StartSession());
+    const QStringList healthy = TreeTexts(tree);
+    const qsizetype healthyRequests = sim->Requests().size();
+    session.EndSession();
+
+    SimFaults faults;
+    GetParam().setFaults(faults);
+    sim->Restart(SimOnPty::Fast(faults));
+    sim->ClearRequests();
+    prompts.shown.clear();
+    EXPECT_TRUE(session.StartSession());
+    EXPECT_EQ(TreeTexts(tree), healthy);
+    EXPECT_EQ(prompts.texts(), (QStringList{"Read Instrument Settings", "Enter Passcode"}));
+    EXPECT_GT(sim->Requests().size(), healthyRequests + 5); // what went astray was asked again
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SessionStartOnALossyLink,
+                         testing::Values(LossyLinkCase{"DroppedReplies", [](SimFaults& f) { f.dropRate = 0.3; }},
+                                         LossyLinkCase{"DamagedAndMisdirectedReplies",
+                                                       [](SimFaults& f) {
+                                                           f.badCrcRate = 0.1;
+                                                           f.garbageRate = 0.1;
+                                                           f.wrongRegisterRate = 0.1;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An instrument that answers one and a half time-outs late: its answers to earlier sends are not
+// taken for refusals of the passcode, and the user learns what to change.
+TEST_F(SessionOnSim, SlowInstrumentGetsThePasscodeOnceAndTheUserIsToldOfTheTimeOut)
+{
+    constexpr int kShortTimeout = 10;
+    engine.SetReplyTimeoutTicks(kShortTimeout);
+    SimFaults slow;
+    slow.delayMs = kShortTimeout * kTickMs * 3 / 2;
+    Connect(slow);
+    const QString tooLate = TInstrumentSession::kAnswersTooLate.arg("0.1");
+    prompts.passcodes = {QString("1111")};
+    EXPECT_TRUE(session.CheckAccess(alSafe));
+    EXPECT_EQ(prompts.texts(), (QStringList{"Enter Passcode", tooLate}));
+
+    // A session start stops at the identity, before it asks anything or reads a menu at that pace.
+    prompts.shown.clear();
+    EXPECT_FALSE(session.StartSession());
+    EXPECT_EQ(prompts.texts(), QStringList{tooLate});
+    EXPECT_TRUE(tree.IsEmpty());
 }
 
 } // namespace

@@ -176,6 +176,86 @@ TEST_F(LinkOnPty, StatusRegistersFailOnNonZeroData)
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
+// ---------------------------------------------------------------- sporadic loss and late replies
+
+// How a waited read of register 0x0100 fares when the peer leaves sends unanswered.
+struct LossCase
+{
+    const char* name;
+    bool tolerant;       // under a LossTolerance
+    bool answeredBefore; // the link answered an earlier request
+    int answeredSend;    // the send of the read that is answered; 0: none
+    bool otherRegisters; // every unanswered send gets a reply for another register instead
+    bool result;
+    int sends;
+    int boxes;
+};
+
+class SporadicLoss : public LinkOnPty, public testing::WithParamInterface<LossCase>
+{
+};
+
+TEST_P(SporadicLoss, UnansweredReadIsRetriedOnlyWhileTheLinkShowsItIsAlive)
+{
+    const LossCase& c = GetParam();
+    ASSERT_TRUE(ConnectPeer());
+    peer.onRequest = [&](const PtyPeer::Request& r) {
+        if (r.text == "20110001:")
+            peer.Reply("20110001:00");
+        if (r.text != "20110100:")
+            return;
+        if (peer.CountText("20110100:") == c.answeredSend)
+            peer.Reply("20110100:1234");
+        else if (c.otherRegisters)
+            peer.Reply("20110023:0");
+    };
+    if (c.answeredBefore) {
+        ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    }
+    std::optional<TLinkEngine::LossTolerance> tolerance;
+    if (c.tolerant)
+        tolerance.emplace(engine);
+    const qint64 start = engine.TickCount();
+    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true), c.result);
+    EXPECT_EQ(peer.CountText("20110100:"), c.sends);
+    EXPECT_EQ(prompts.shown.size(), c.boxes) << prompts.texts().join("|").toStdString();
+    if (!c.result) {
+        EXPECT_LE(engine.TickCount() - start, c.sends * kTimeout + 2); // nothing waits beyond the sends
+    }
+    EXPECT_EQ(engine.LateReplyCount(), 0); // lost replies are not late ones
+}
+
+constexpr int kInARow = TLinkEngine::kGiveUpAfterUnanswered;
+constexpr int kAttempts = TLinkEngine::kMaxAttemptsPerRequest;
+INSTANTIATE_TEST_SUITE_P(Cases, SporadicLoss,
+                         testing::Values(LossCase{"LostTwiceThenAnswered", true, true, 3, false, true, 3, 0},
+                                         LossCase{"AliveLinkFallsSilent", true, true, 0, false, false, 2 * kInARow, 1},
+                                         LossCase{"LinkThatNeverAnswered", true, false, 0, false, false, 2, 1},
+                                         LossCase{"OnlyOtherRegistersAnswer", true, true, 0, true, false, 2 * kAttempts,
+                                                  1},
+                                         LossCase{"WithoutTolerance", false, true, 3, false, false, 2, 1}),
+                         [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
+// A slow peer answers every request one and a half time-outs late. The reply to the level read's
+// resend comes during the write of the passcode: it names the read's command, so it is counted as
+// late and is not taken for a refusal of the passcode.
+TEST_F(LinkOnPty, LateReplyOfAnEarlierSendIsNoAnswerToTheNextRequest)
+{
+    ASSERT_TRUE(ConnectPeer());
+    peer.onRequest = [this](const PtyPeer::Request& r) {
+        const QByteArray reply = r.text.startsWith("2011001A") ? "6011001A:1000" : "2012001A:457";
+        QTimer::singleShot(kTimeout * kTickMs * 3 / 2, [this, reply] { peer.Reply(reply); });
+    };
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x001A, {}, true, false)); // refused, through its resend
+    EXPECT_EQ(engine.ReplyMessage().DataValue, 0x1000u);
+    EXPECT_EQ(engine.LateReplyCount(), 0);
+
+    EXPECT_TRUE(engine.SendRegisterRequest(0x12, 0x001A, "457", true, false));
+    EXPECT_FALSE(engine.ReplyMessage().ErrorFlag);
+    EXPECT_EQ(engine.LateReplyCount(), 1);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
 // ---------------------------------------------------------------- connection
 
 TEST_F(LinkOnPty, ToggleConnectionAsksConnectsWithTheAddressAndDisconnects)

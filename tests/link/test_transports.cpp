@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 
 #include "common/ptypeer.h"
+#include "common/qtprinters.h"
 #include "link/IOIface.h"
 
 namespace {
@@ -117,9 +118,11 @@ TEST(SerialTransport, PeerVanishingClosesThePortAndReportsOnce)
     SpinEventLoop();
     EXPECT_FALSE(serial.IsOpen());
     EXPECT_EQ(events.disconnects, 1);
+    // It names what happened, not the harmless refusal of the modem lines met when opening.
     ASSERT_EQ(events.errors.size(), 1);
-    EXPECT_TRUE(events.errors[0].startsWith("The connection to the instrument on " + peer.SlavePath() + " was lost"))
-        << events.errors[0].toStdString();
+    EXPECT_EQ(events.errors[0], "The connection to the instrument on " + peer.SlavePath() +
+                                    " was lost: the device went away (it was switched off, unplugged or closed at "
+                                    "its end).");
 }
 
 TEST(SerialTransport, PortThatCannotBeOpenedSaysWhy)
