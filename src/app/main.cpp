@@ -18,8 +18,13 @@
 #include <stdexcept>
 
 #include "app/Debug.h"
+#include "app/calibrationpage.h"
+#include "app/displaypage.h"
+#include "app/logpage.h"
+#include "app/testpage.h"
 #include "app/commandline.h"
 #include "app/connectionoptions.h"
+#include "app/settingspage.h"
 #include "app/dmViewer.h"
 #include "app/toolaccelerators.h"
 #include "device/device.h"
@@ -70,8 +75,9 @@ TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent, int t
     CreatePages();
     CreateStatusBar();
     CreateLink();
+    CreatePageClasses();
     CreateSession();
-    CreateDisplay();
+    m_pages = {m_displayPage, m_calibrationPage, m_settingsPage, m_logPage, m_testPage, m_dataStorePage};
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -171,9 +177,7 @@ void TFrmMain::mnuOptionsClick()
 // The options take effect: the save/initialise blocking buttons and the link's reply time-out.
 void TFrmMain::ApplyOptions()
 {
-    for (const char* name : {"btnBlockSaveSettings", "btnSaveSettings"})
-        if (QWidget* button = findChild<QWidget*>(name))
-            button->setVisible(m_config.AllowSaveBlock());
+    m_settingsPage->SetSaveBlockAllowed(m_config.AllowSaveBlock());
     ReloadReplyTimeout();
 }
 

@@ -14,7 +14,6 @@ class QAction;
 class QLabel;
 class QTabWidget;
 class QToolBar;
-class QTreeView;
 class TDevice;
 class TInstrumentSession;
 class TMenuTree;
@@ -24,9 +23,12 @@ class TLinkEngine;
 class TLumsLanguageComp;
 class TPrompts;
 class TTestPage;
-class TDisplayRecords;
-class TLumMimicDisp;
-class TMvvBars;
+class TCalibrationPage;
+class TDisplayPage;
+class TLiveDisplays;
+class TLogPage;
+class TMainPage;
+class TSettingsPage;
 class TTraceSink;
 struct CommandLineOptions;
 
@@ -56,20 +58,19 @@ public:
 
     // The link to the instrument, owned for the whole run.
     TLinkEngine& Link() const { return *m_link; }
+    // The pages, each a class of its own, and the live display of the two mimics.
+    TDisplayPage* DisplayPage() const { return m_displayPage; }
+    TCalibrationPage* CalibrationPage() const { return m_calibrationPage; }
+    TSettingsPage* SettingsPage() const { return m_settingsPage; }
+    TLogPage* LogPage() const { return m_logPage; }
     TTestPage* TestPage() const { return m_testPage; }
-    // The instrument's model is known: the mimics take the panel picture configured for it.
-    void InstrumentIdentified(const QString& model, const QString& regionCode);
+    TLiveDisplays& LiveDisplays() const { return *m_liveDisplays; }
     // The device model, the settings tree it fills and the session, owned for the whole run.
     TDevice& Device() const { return *m_device; }
     TMenuTree& MenuTree() const { return *m_menuTree; }
     TInstrumentSession& Session() const { return *m_session; }
     // Status panel 2 is red with yellow text: an instrument is known and its settings are unsaved.
     bool InstrumentPanelWarns() const;
-
-signals:
-    // On the Log page the arrow keys scroll the log chart by a tenth of its visible range: time
-    // steps (Left -1, Right +1) and value steps (Down -1, Up +1).
-    void LogChartScroll(int timeSteps, int valueSteps);
 
 public slots:
     void tbLangClick();
@@ -86,25 +87,21 @@ private:
     void FormShow();
     void ApplyOptions();
     void ReloadReplyTimeout();
-    // The link and the parts of the frame that follow it (main_link.cpp).
+    // The link, the pages and the parts of the frame that follow the link (main_link.cpp).
     void CreateLink();
-    void ConnectionChanged(bool connected);
+    void CreatePageClasses();
+    void LinkConnectionChanged(bool connected);
+    void LinkConnectionSettled(bool connected);
     void PgCMainChange();
     void ShowLiveTexts();
     // The device model, the session and the frame parts that follow it (main_session.cpp).
     void CreateSession();
-    void CreateSettingsPage();
     void SessionView(bool open, bool full);
     void LeaveSessionPages();
     void RefreshInstrumentPanel();
     void StatusBarDrawPanel(QWidget* panel);
     void FormResize();
     bool FormKeyDown(int key);
-    // The two mimics, their display records, keys and mV/V bars (main_display.cpp).
-    void CreateDisplay();
-    void ShowDisplayData(int pollMode, const QString& data);
-    void ClearDisplays();
-    void MimicKeyPress(int key, qint64 heldMs);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -124,15 +121,20 @@ private:
     bool m_shownOnce = false;
     const int m_tickMs;
     std::unique_ptr<TLinkEngine> m_link;
-    TTestPage* m_testPage = nullptr;
     std::unique_ptr<TDevice> m_device;
     std::unique_ptr<TMenuTree> m_menuTree;
     std::unique_ptr<TInstrumentSession> m_session;
-    QTreeView* tvMenuItems = nullptr;
     bool m_growPending = false; // the window grows to leave the mimic its shape
-    std::unique_ptr<TDisplayRecords> m_displayRecords;
-    TLumMimicDisp* m_displayMimic = nullptr; // Display page, with the keys
-    TLumMimicDisp* m_calMimic = nullptr;     // Calibration page, the display only
+
+    // The pages (owned by their tabs), in the order they hear of connection and session changes.
+    TDisplayPage* m_displayPage = nullptr;
+    TCalibrationPage* m_calibrationPage = nullptr;
+    TSettingsPage* m_settingsPage = nullptr;
+    TLogPage* m_logPage = nullptr;
+    TTestPage* m_testPage = nullptr;
+    TMainPage* m_dataStorePage = nullptr;
+    QList<TMainPage*> m_pages;
+    TLiveDisplays* m_liveDisplays = nullptr;
 
     bool m_debugMode = false;
     qint64 m_maxDataStoreFileSize = 500000000;
@@ -180,15 +182,8 @@ private:
     QLabel* m_statusSent = nullptr;
     QLabel* m_statusReceived = nullptr;
     QLabel* m_statusInstrument = nullptr;
-    // The status panels' and the debug label's latest texts, shown once a frame.
+    // The status panels' latest texts, shown once a frame.
     QString m_lastSent;
     QString m_lastReceived;
-    QString m_debugText;
     TOncePerFrame m_liveTexts{[this] { ShowLiveTexts(); }};
-
-    // The Display and Calibration pages' strip labels and mV/V bars.
-    QLabel* lblName = nullptr;
-    QLabel* lblDebug = nullptr;
-    TMvvBars* ChrtMVV = nullptr;
-    TMvvBars* ChartCalMVV = nullptr;
 };

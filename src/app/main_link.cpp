@@ -1,15 +1,21 @@
-// TFrmMain and its link to the instrument: connecting through the connection dialog, the frame
-// following the connection state, what the poll reads for the page on show, the status panels of
-// the traffic, and the Test page.
+// TFrmMain and its link to the instrument: connecting through the connection dialog, the frame and
+// the pages following the connection state in one order, what the poll reads for the page on
+// show, and the status panels of the traffic.
 
 #include <QAction>
 #include <QLabel>
 #include <QTabWidget>
 
+#include "app/calibrationpage.h"
 #include "app/connectionoptions.h"
+#include "app/displaypage.h"
 #include "app/dmViewer.h"
+#include "app/livedisplays.h"
+#include "app/logpage.h"
 #include "app/main.h"
 #include "app/testpage.h"
+#include "device/device.h"
+#include "device/session.h"
 #include "link/linkengine.h"
 #include "link/trafficdisplay.h"
 
@@ -24,7 +30,8 @@ void TFrmMain::CreateLink()
     };
     m_link->ConfiguredReplyTimeout = [this] { return m_config.ReplyTimeoutTicks(); };
     connect(mnuConnect, &QAction::triggered, m_link.get(), &TLinkEngine::ToggleConnection);
-    connect(m_link.get(), &TLinkEngine::ConnectionChanged, this, &TFrmMain::ConnectionChanged);
+    connect(m_link.get(), &TLinkEngine::ConnectionChanged, this, &TFrmMain::LinkConnectionChanged);
+    connect(m_link.get(), &TLinkEngine::ConnectionSettled, this, &TFrmMain::LinkConnectionSettled);
     connect(PgCMain, &QTabWidget::currentChanged, this, &TFrmMain::PgCMainChange);
 
     // Status panels 0 and 1: the last text sent and the last line received, control characters left
@@ -37,38 +44,65 @@ void TFrmMain::CreateLink()
         m_lastReceived = line;
         m_liveTexts.Request();
     });
-
-    m_testPage = new TTestPage(TSTest, *m_link);
     ReloadReplyTimeout();
 }
 
-void TFrmMain::ConnectionChanged(bool connected)
+// The pages, each building its controls into its tab, and the live displays of the two mimics.
+void TFrmMain::CreatePageClasses()
 {
+    m_displayPage = new TDisplayPage(TSDisplay, *m_link, m_prompts);
+    m_calibrationPage = new TCalibrationPage(TSCal, m_prompts);
+    m_logPage = new TLogPage(TSLog);
+    m_testPage = new TTestPage(TSTest, *m_link);
+    m_dataStorePage = new TMainPage(TSDataStore, pmDataStore);
+    m_liveDisplays = new TLiveDisplays(m_config, *m_link, *m_displayPage, *m_calibrationPage, this);
+}
+
+// A connection opened or closed. In this order: the frame (the Test page, which is there only while
+// connected, and the instrument commands), the device model, which forgets the instrument, the
+// session, whose view closes, the live displays, which go blank, and then each page.
+void TFrmMain::LinkConnectionChanged(bool connected)
+{
+    if (!connected && PgCMain->currentWidget() == TSTest)
+        PgCMain->setCurrentWidget(TSDisplay);
     PgCMain->setTabVisible(PgCMain->indexOf(TSTest), connected);
     SetInstrumentCommandsEnabled(connected);
     tbEndSession->setEnabled(false); // no session is open after a connection change
     SetConnectCaption(connected);
     if (connected && PgCMain->currentWidget() == TSDisplay)
         m_link->SetPollMode(pmDisplay);
+
+    m_device->ClearSnapshots();
+    m_session->ConnectionChanged();
+    m_liveDisplays->Clear();
+    for (TMainPage* page : m_pages)
+        page->ConnectionChanged(connected);
 }
 
+// After the connection change and, when connecting, the fast optical link switch: the instrument
+// is identified, the status bar names it, and the mimics take its panel picture.
+void TFrmMain::LinkConnectionSettled(bool connected)
+{
+    if (connected) {
+        TLinkEngine::LossTolerance tolerant(*m_link);
+        m_device->ReadIdentity();
+    }
+    RefreshInstrumentPanel();
+    if (connected)
+        m_liveDisplays->InstrumentIdentified(m_device->InstrumentName(), m_device->Register00E1Text());
+}
+
+// The page brought to the front decides what the poll reads.
 void TFrmMain::PgCMainChange()
 {
-    QWidget* page = PgCMain->currentWidget();
-    if (page == TSDisplay) {
-        m_link->SetPollMode(pmDisplay);
-    } else if (page == TSCal) {
-        m_link->SetPollMode(pmCalibration);
-    } else if (page == TSTest) {
-        m_link->SetPollMode(pmTest);
-        m_testPage->Activated();
-    } else if (page == TSLog) {
-        m_link->SetPollMode(pmLog);
-    } else if (page == TSDataStore) {
-        m_link->SetPollMode(pmDataStore);
-    } else {
-        m_link->SetPollMode(pmNone);
+    for (TMainPage* page : m_pages) {
+        if (page->Page() == PgCMain->currentWidget()) {
+            m_link->SetPollMode(page->PollMode());
+            page->Activated();
+            return;
+        }
     }
+    m_link->SetPollMode(pmNone);
 }
 
 // Texts that follow every line: set once a frame, so a flood of lines costs one layout a frame.
@@ -76,6 +110,4 @@ void TFrmMain::ShowLiveTexts()
 {
     m_statusSent->setText(RenderTraffic(m_lastSent, false).remove('\n'));
     m_statusReceived->setText(RenderTraffic(m_lastReceived, false).remove('\n'));
-    if (!m_debugText.isEmpty())
-        lblDebug->setText(m_debugText);
 }

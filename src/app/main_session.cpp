@@ -6,21 +6,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFont>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QPainter>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTreeView>
-#include <QVBoxLayout>
 
+#include "app/displaypage.h"
 #include "app/dmViewer.h"
+#include "app/logpage.h"
 #include "app/main.h"
+#include "app/settingspage.h"
 #include "app/testpage.h"
 #include "device/device.h"
 #include "device/menutree.h"
@@ -30,20 +26,9 @@
 
 namespace {
 
-// The panel picture's shape: 1000 wide to 430 high.
-constexpr int kMimicWidth = 1000;
-constexpr int kMimicHeight = 430;
 constexpr int kPanelTextLeft = 20;
 constexpr int kPanelTextTop = 2;
 constexpr int kNoticeMs = 15000; // how long a notice covers the status panels
-
-QPushButton* NewButton(const char* name, const QString& text, const QString& hint, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    return button;
-}
 
 } // namespace
 
@@ -62,32 +47,18 @@ void TFrmMain::CreateSession()
         section.setObjectName("TFrmReadSettings");
         return m_language->GetText(&section, key);
     };
-    CreateSettingsPage();
+    m_settingsPage = new TSettingsPage(TSSettings, *m_session, *m_menuTree);
 
     connect(m_session.get(), &TInstrumentSession::SessionView, this, &TFrmMain::SessionView);
     connect(m_session.get(), &TInstrumentSession::SessionShown, this, [this] {
         PgCMain->setCurrentWidget(TSSettings);
-        if (TMenuNode* root = m_menuTree->Root())
-            tvMenuItems->expand(m_menuTree->IndexOf(root));
+        m_settingsPage->ShowMenu();
     });
     connect(m_session.get(), &TInstrumentSession::SessionPagesLeft, this, &TFrmMain::LeaveSessionPages);
     connect(m_session.get(), &TInstrumentSession::IdentityRead, this, &TFrmMain::RefreshInstrumentPanel);
     connect(m_session.get(), &TInstrumentSession::SettingsSavedChanged, this, &TFrmMain::RefreshInstrumentPanel);
     connect(m_testPage, &TTestPage::SentWithButton, m_session.get(), &TInstrumentSession::RawLineSent);
 
-    // The link's state change: the model forgets the instrument and the session view closes (after
-    // the frame has followed, main_link.cpp); once settled, the instrument is identified.
-    connect(m_link.get(), &TLinkEngine::ConnectionChanged, this, [this] {
-        m_device->ClearSnapshots();
-        m_session->ConnectionChanged();
-    });
-    connect(m_link.get(), &TLinkEngine::ConnectionSettled, this, [this](bool connected) {
-        if (connected) {
-            TLinkEngine::LossTolerance tolerant(*m_link);
-            m_device->ReadIdentity();
-        }
-        RefreshInstrumentPanel();
-    });
     connect(m_session.get(), &TInstrumentSession::Notice, this,
             [this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); });
     m_link->BeforeDisconnect = [this] { m_session->ReleaseSaveBlock(); };
@@ -111,52 +82,11 @@ void TFrmMain::CreateSession()
 
     m_statusInstrument->installEventFilter(this); // painted here: red while the settings are unsaved
     TSDisplay->installEventFilter(this);
-    TSCal->installEventFilter(this);
     qApp->installEventFilter(this); // keys reach the window before its controls
 }
 
-// The Settings page: the tree of the instrument's menu, the editor pages beside it, and the
-// switch that holds the instrument's saves back.
-void TFrmMain::CreateSettingsPage()
-{
-    tvMenuItems = new QTreeView(TSSettings);
-    tvMenuItems->setObjectName("tvMenuItems");
-    tvMenuItems->setModel(m_menuTree.get());
-    tvMenuItems->setHeaderHidden(true);
-    tvMenuItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvMenuItems->setAccessibleName("Instrument settings");
-    tvMenuItems->setToolTip("The instrument's settings menu");
-    QFont fixed("Courier New");
-    fixed.setStyleHint(QFont::TypeWriter);
-    tvMenuItems->setFont(fixed);
-
-    auto* pgcConfig = new QStackedWidget(TSSettings);
-    pgcConfig->setObjectName("pgcConfig");
-    auto* pgNone = new QWidget(pgcConfig);
-    pgNone->setObjectName("pgNone");
-    pgcConfig->addWidget(pgNone);
-    auto* block = NewButton("btnBlockSaveSettings", "Temporarily block indicator save/initialise",
-                            "Keep the instrument from saving or initialising while you change settings", TSSettings);
-    auto* allow = NewButton("btnSaveSettings", "Allow indicator save/initialise",
-                            "Let the instrument save and initialise again", TSSettings);
-    allow->setEnabled(false);
-    connect(block, &QPushButton::clicked, m_session.get(), &TInstrumentSession::BlockSaves);
-    connect(allow, &QPushButton::clicked, m_session.get(), &TInstrumentSession::AllowSaves);
-    connect(m_session.get(), &TInstrumentSession::SavesBlockedChanged, this, [block, allow](bool blocked) {
-        block->setEnabled(!blocked);
-        allow->setEnabled(blocked);
-    });
-
-    auto* editor = new QVBoxLayout;
-    editor->addWidget(pgcConfig, 1);
-    editor->addWidget(block);
-    editor->addWidget(allow);
-    auto* page = new QHBoxLayout(TSSettings);
-    page->addWidget(tvMenuItems, 3);
-    page->addLayout(editor, 2);
-}
-
-// The session's appearance: its pages, the Test page's "Send", and the commands that must not run
+// The session's appearance, in this order: the session's pages (the Settings page at every level,
+// the Calibration page at the full level), then each page, then the commands that must not run
 // during a session. Those commands are only ever enabled while connected.
 void TFrmMain::SessionView(bool open, bool full)
 {
@@ -165,7 +95,8 @@ void TFrmMain::SessionView(bool open, bool full)
         PgCMain->setCurrentWidget(TSDisplay);
     PgCMain->setTabVisible(PgCMain->indexOf(TSSettings), open);
     PgCMain->setTabVisible(PgCMain->indexOf(TSCal), open && full);
-    m_testPage->SetSendEnabled(!open);
+    for (TMainPage* each : m_pages)
+        each->SessionChanged(open, full);
     tbEndSession->setEnabled(open);
     const bool commands = !open && m_link->IsConnected();
     for (QAction* item :
@@ -207,66 +138,29 @@ void TFrmMain::StatusBarDrawPanel(QWidget* panel)
 }
 
 // The Display page leaves its mimic an area of the panel picture's shape, the window width wide;
-// the Calibration page's mimic keeps that shape within its panel. Both are centred.
+// when the page is too low for it, the window grows.
 void TFrmMain::FormResize()
 {
-    if (auto* frontFill = findChild<QWidget*>("PnlFrontFill")) {
-        const int fillHeight = PgCMain->currentWidget()->height() - width() * kMimicHeight / kMimicWidth;
-        frontFill->setFixedHeight(std::max(0, fillHeight));
-        // Grown once the pages have taken the present size: a resize nested in this one would see
-        // the pages' old height and grow the window without end.
-        if (fillHeight < 0 && isVisible() && !m_growPending) {
-            m_growPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_growPending = false;
-                    const int missing = width() * kMimicHeight / kMimicWidth - PgCMain->currentWidget()->height();
-                    if (missing > 0)
-                        resize(width(), height() + missing);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    auto* calDisp = findChild<QWidget*>("PnlCalDisp");
-    auto* mimicCal = findChild<QWidget*>("PnlMimicCal");
-    auto* cal = findChild<QWidget*>("PnlCal");
-    if (!calDisp || !mimicCal || !cal)
-        return;
-    int mimicHeight = calDisp->height() - cal->height() - 2 * mimicCal->y();
-    int mimicWidth = mimicHeight * kMimicWidth / kMimicHeight;
-    if (mimicWidth > calDisp->width()) {
-        mimicWidth = calDisp->width();
-        mimicHeight = mimicWidth * kMimicHeight / kMimicWidth;
-    }
-    mimicCal->setFixedSize(std::max(0, mimicWidth), std::max(0, mimicHeight));
-    if (QLayout* layout = calDisp->layout()) {
-        layout->setAlignment(mimicCal, Qt::AlignHCenter);
-        layout->setAlignment(cal, Qt::AlignHCenter);
+    const int missing = m_displayPage->FitToWindowWidth(width());
+    // Grown once the pages have taken the present size: a resize nested in this one would see the
+    // pages' old height and grow the window without end.
+    if (missing > 0 && isVisible() && !m_growPending) {
+        m_growPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_growPending = false;
+                if (const int stillMissing = m_displayPage->FitToWindowWidth(width()); stillMissing > 0)
+                    resize(width(), height() + stillMissing);
+            },
+            Qt::QueuedConnection);
     }
 }
 
 // Only on the Log page, the arrow keys scroll the log chart; other keys go on to the controls.
 bool TFrmMain::FormKeyDown(int key)
 {
-    if (PgCMain->currentWidget() != TSLog)
-        return false;
-    switch (key) {
-    case Qt::Key_Left:
-        emit LogChartScroll(-1, 0);
-        return true;
-    case Qt::Key_Right:
-        emit LogChartScroll(1, 0);
-        return true;
-    case Qt::Key_Up:
-        emit LogChartScroll(0, 1);
-        return true;
-    case Qt::Key_Down:
-        emit LogChartScroll(0, -1);
-        return true;
-    default:
-        return false;
-    }
+    return PgCMain->currentWidget() == TSLog && m_logPage->KeyDown(key);
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -279,7 +173,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Resize:
-        if (watched == TSDisplay || watched == TSCal)
+        if (watched == TSDisplay)
             FormResize();
         break;
     case QEvent::KeyPress:

@@ -51,3 +51,13 @@ void TMvvBars::SetLive(double mvPerVolt, const QString& text)
     m_valueText->setText(text);
     replot(rpQueuedReplot);
 }
+
+TMvvBars* NewMvvBars(const char* name, int barCount)
+{
+    auto* bars = new TMvvBars(barCount, "mV/V");
+    bars->setObjectName(name);
+    bars->setFixedWidth(110);
+    bars->setAccessibleName("mV/V reading");
+    bars->setToolTip("The load cell signal in mV/V");
+    return bars;
+}

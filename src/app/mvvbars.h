@@ -33,3 +33,6 @@ private:
     int m_barCount;
     double m_live = 0;
 };
+
+// A page's bars: 110 pixels wide, named `name`, announced as the mV/V reading.
+TMvvBars* NewMvvBars(const char* name, int barCount);

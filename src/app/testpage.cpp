@@ -20,7 +20,7 @@ template <typename T> T* Named(T* widget, const char* name, const QString& hint)
 
 } // namespace
 
-TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : QObject(page), m_page(page), m_link(link)
+TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : TMainPage(page, pmTest), m_link(link)
 {
     EdtSendStr = Named(new QLineEdit(page), "EdtSendStr", "A message to send to the instrument; Enter sends it");
     EdtSendStr->setAccessibleName("Text to send");
@@ -65,7 +65,7 @@ TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : QObject(page), m_page(p
 
 void TTestPage::AppendTraffic(const QString& text)
 {
-    if (text.isEmpty() || (m_link.WaitState() != 1 && !m_page->isVisible()))
+    if (text.isEmpty() || (m_link.WaitState() != 1 && !Page()->isVisible()))
         return;
     m_text.Append(RenderTraffic(text, CbControl->isChecked()));
     m_memoFrame.Request();
@@ -85,9 +85,9 @@ void TTestPage::Activated()
     FocusSendField();
 }
 
-void TTestPage::SetSendEnabled(bool enabled)
+void TTestPage::SessionChanged(bool open, bool)
 {
-    BtnSend->setEnabled(enabled);
+    BtnSend->setEnabled(!open);
 }
 
 void TTestPage::EdtSendStrEnter()

@@ -2,8 +2,7 @@
 // The Test page of the main window: a terminal that sends typed lines to the instrument and shows
 // everything sent and received, control characters made visible on request.
 
-#include <QObject>
-
+#include "app/mainpage.h"
 #include "link/onceperframe.h"
 #include "link/trafficdisplay.h"
 
@@ -14,7 +13,7 @@ class QPushButton;
 class QWidget;
 class TLinkEngine;
 
-class TTestPage : public QObject
+class TTestPage : public TMainPage
 {
     Q_OBJECT
 
@@ -25,10 +24,9 @@ public:
     // Received characters as they came, or ">>>" and a line exactly as sent. Kept only while a
     // request waits for its reply or while the page itself is shown; the memo shows them once a frame.
     void AppendTraffic(const QString& text);
-    // The page has been brought to the front.
-    void Activated();
+    void Activated() override;
     // "Send" is disabled during a setup session; Enter in the send field then sends nothing either.
-    void SetSendEnabled(bool enabled);
+    void SessionChanged(bool open, bool full) override;
     QString MemoText() const { return m_text.Text(); }
 
 signals:
@@ -43,7 +41,6 @@ private:
     void FocusSendField();
     void ShowText();
 
-    QWidget* m_page;
     TLinkEngine& m_link;
     TTrafficText m_text;
     TOncePerFrame m_memoFrame{[this] { ShowText(); }};

@@ -95,9 +95,11 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     EXPECT_TRUE(WaitUntil(answered, 5000)) << window.TestPage()->MemoText().toStdString();
     EXPECT_TRUE(WaitUntil([&] { return window.findChild<QLabel*>("StatusSent")->text() == "20110009:"; }));
 
+    // Disconnected from the Test page, which goes: the Display page shows.
     action("ToolButton4")->trigger();
     EXPECT_FALSE(link.IsConnected());
     EXPECT_FALSE(testTabShown());
+    EXPECT_EQ(window.Pages()->currentWidget()->objectName(), "TSDisplay");
     EXPECT_EQ(action("ToolButton4")->text(), "&Connect");
     EXPECT_FALSE(action("mnuReset")->isEnabled());
     EXPECT_EQ(prompts.texts(), QStringList{"Connection Settings"});

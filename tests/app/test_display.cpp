@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "app/dmViewer.h"
+#include "app/livedisplays.h"
 #include "app/main.h"
 #include "app/mvvbars.h"
 #include "common/programfiles.h"
@@ -398,7 +399,7 @@ TEST(DisplayPicture, ConnectedModelChoosesThePanelPictureOfBothMimics)
         TdatViewer config(dir.path());
         TFrmMain window(config, prompts);
         window.show();
-        window.InstrumentIdentified(c.model, c.region);
+        window.LiveDisplays().InstrumentIdentified(c.model, c.region);
         for (const char* name : {"MimicDisplay", "MimicCal"})
             EXPECT_EQ(window.findChild<TLumMimicDisp*>(name)->Renderer().PictureFile(), dir.filePath(c.picture))
                 << name;

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/dmViewer.h"
+#include "app/logpage.h"
 #include "app/main.h"
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
@@ -348,7 +349,7 @@ TEST_F(MainWindowOnSim, DisplayPageLeavesTheMimicThePanelShape)
 
 TEST_F(MainWindowOnSim, ArrowKeysScrollTheLogChartOnlyOnTheLogPage)
 {
-    QSignalSpy scroll(window.get(), &TFrmMain::LogChartScroll);
+    QSignalSpy scroll(window->LogPage(), &TLogPage::ChartScroll);
     QTest::keyClick(Pages(), Qt::Key_Left);
     EXPECT_EQ(scroll.count(), 0);
     Pages()->setCurrentWidget(Page("TSLog"));

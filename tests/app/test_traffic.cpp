@@ -142,7 +142,7 @@ TEST_F(TestPage, OtherPageShowsOnlyTheTrafficOfWaitedRequests)
 
 TEST_F(TestPage, SendDisabledIgnoresEnter)
 {
-    page->SetSendEnabled(false);
+    page->SessionChanged(true, false); // a setup session opened
     QSignalSpy sent(&link, &TLinkEngine::LineSent);
     auto* field = Control<QLineEdit>("EdtSendStr");
     field->setText("20110009:");
