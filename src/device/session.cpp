@@ -66,11 +66,9 @@ TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenu
                                        QObject* parent)
     : QObject(parent), m_link(link), m_device(device), m_tree(tree), m_prompts(prompts)
 {
+    // It runs while a session is open or its menu is being read.
     m_keepAlive.setInterval(kKeepAliveTicks * link.TickMs());
-    connect(&m_keepAlive, &QTimer::timeout, this, [this] {
-        if (m_sessionActive)
-            m_link.SetSessionRefreshDue(true);
-    });
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] { m_link.SetSessionRefreshDue(true); });
 }
 
 TInstrumentSession::~TInstrumentSession() = default;
@@ -275,10 +273,13 @@ bool TInstrumentSession::StartSession()
     m_readEntireMenu = choice.readEntire;
     TBusyScope busy(m_prompts);
     m_device.TouchSession();
+    m_keepAlive.start(); // a read at a lossy link's pace may outlast the instrument's patience
     m_device.SetFullAccess(choice.level == alFull);
     // A menu cut short by a lost link or a silent instrument (the user was told) opens no session:
     // a tree that silently lacks items would be edited and saved as if it were the instrument's.
     if (!m_device.BuildMenuRoot(m_tree, choice.startRegister, m_readEntireMenu, choice.caption)) {
+        m_keepAlive.stop();
+        m_link.SetSessionRefreshDue(false);
         m_tree.Clear();
         ReportNoAnswer();
         return false;

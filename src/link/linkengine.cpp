@@ -18,6 +18,8 @@ constexpr uint32_t kUnknownErrorBit = 0x4000;
 constexpr int kStatusRegisterA = 0x0103;
 constexpr int kStatusRegisterB = 0x0104;
 
+const QString kSessionRefreshData = QStringLiteral("FF"); // written to the session control register
+
 const char kNotRespondingText[] = "Instrument not responding";
 const char kBusyText[] = "The instrument is busy with another request. Please try again.";
 
@@ -215,16 +217,11 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
         return false;
 
     PendingRequest request;
-    request.message.Flag5 = true;
-    request.message.Address = m_instrumentAddress;
-    request.message.Command = command;
-    request.message.Register = reg;
-    request.message.DataText = data;
+    request.message = NewRequest(command, reg, data);
     request.reportErrors = reportErrors;
     m_requestMessage = request.message;
     if (!waitForReply) {
-        ForgetOverdue(reg); // a reply for the register may now answer this send
-        SendLine(request.message.Format(), true);
+        SendUnwaited(request.message);
         return true;
     }
 
@@ -263,6 +260,23 @@ QString TLinkEngine::TransactMessage(const QString& requestText)
     return answered ? request.reply.Format() : QString();
 }
 
+Tcommsobj TLinkEngine::NewRequest(int command, int reg, const QString& data) const
+{
+    Tcommsobj message;
+    message.Flag5 = true;
+    message.Address = m_instrumentAddress;
+    message.Command = command;
+    message.Register = reg;
+    message.DataText = data;
+    return message;
+}
+
+void TLinkEngine::SendUnwaited(const Tcommsobj& message)
+{
+    ForgetOverdue(message.Register); // a reply for the register may now answer this send
+    SendLine(message.Format(), true);
+}
+
 // Waits until no other request is on the wire and the running poll is answered or timed out (on
 // a link that has gone silent, the poll's answer is not waited for). At the top of the stack that
 // takes at most one time-out; a request that only regains control later (others nested above it
@@ -299,6 +313,12 @@ bool TLinkEngine::Await(PendingRequest& request)
         }
     } offWire{*this, request};
 
+    // A long run of requests (a menu read) leaves no idle tick for the session refresh, and the
+    // instrument drops a session that stays silent: the refresh goes out ahead of the request.
+    if (SessionRefreshWanted() && request.message.Register != LinkRegister::SessionControl) {
+        m_sessionRefreshDue = false;
+        SendUnwaited(NewRequest(kCmdWrite, LinkRegister::SessionControl, kSessionRefreshData));
+    }
     const bool tolerant = m_tolerateLoss;
     for (int attempts = 1;; ++attempts) {
         for (int retriesLeft = 1; retriesLeft >= 0; --retriesLeft) {
@@ -536,10 +556,16 @@ void TLinkEngine::Tick()
         transport.Send(kKeepAliveText);
 }
 
+// Not on the Test page or in the string test, whose traffic is the user's own.
+bool TLinkEngine::SessionRefreshWanted() const
+{
+    return m_sessionRefreshDue && m_pollMode != pmTest && m_pollMode != pmStringTest;
+}
+
 void TLinkEngine::PollOrRefreshSession()
 {
-    if (m_sessionRefreshDue && m_pollMode != pmTest && m_pollMode != pmStringTest) {
-        SendRegisterRequest(kCmdWrite, LinkRegister::SessionControl, QStringLiteral("FF"), false, false);
+    if (SessionRefreshWanted()) {
+        SendRegisterRequest(kCmdWrite, LinkRegister::SessionControl, kSessionRefreshData, false, false);
         m_sessionRefreshDue = false;
         m_busyTicks = m_replyTimeoutTicks;
         return;

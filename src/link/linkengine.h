@@ -178,7 +178,8 @@ public:
     void SetNotRespondingShown(bool shown) { m_notRespondingShown = shown; }
     // Set during the data store upload: error replies with bit 0x4000 are not shown.
     void SetSilenceUnknownError(bool silence) { m_silenceUnknownError = silence; }
-    // Set every 5 s while a setup session is open: the next idle tick writes "FF" to 0x00EF.
+    // Set every 5 s while a setup session is open or its menu is read: the next idle tick, or
+    // else the next waited request ahead of itself, writes "FF" to 0x00EF.
     void SetSessionRefreshDue(bool due) { m_sessionRefreshDue = due; }
     bool SessionRefreshDue() const { return m_sessionRefreshDue; }
     int BusyTicks() const { return m_busyTicks; }
@@ -235,6 +236,9 @@ private:
     void ReplaceTransport(TIOIface* transport);
     void RefreshReplyTimeout();
 
+    Tcommsobj NewRequest(int command, int reg, const QString& data) const;
+    void SendUnwaited(const Tcommsobj& message);
+    bool SessionRefreshWanted() const;
     bool WaitForTurn();
     bool Await(PendingRequest& request);
     bool MayRetry(int attempts) const;

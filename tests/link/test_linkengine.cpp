@@ -462,6 +462,26 @@ TEST_F(LinkOnPty, RequestThatCannotGetTheLinkIsRefusedWithAMessage)
               QStringList({kNotResponding, "The instrument is busy with another request. Please try again."}));
 }
 
+// A run of requests leaves no idle tick: a due session refresh goes out ahead of the next waited
+// request, except on the Test page, whose traffic is the user's own.
+TEST_F(LinkOnPty, DueSessionRefreshGoesAheadOfTheNextWaitedRequest)
+{
+    ASSERT_TRUE(ConnectPeer());
+    Answer("20110100:", "20110100:1");
+    engine.SetSessionRefreshDue(true);
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    ASSERT_EQ(peer.requests.size(), 2);
+    EXPECT_EQ(peer.requests[0].text, "201200EF:FF");
+    EXPECT_EQ(peer.requests[1].text, "20110100:");
+    EXPECT_FALSE(engine.SessionRefreshDue());
+
+    engine.SetPollMode(pmTest);
+    engine.SetSessionRefreshDue(true);
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_EQ(peer.CountText("201200EF:FF"), 1);
+    EXPECT_TRUE(engine.SessionRefreshDue());
+}
+
 TEST_F(LinkOnPty, PollDoesNotGoOutWhileARequestIsUnderWay)
 {
     ASSERT_TRUE(ConnectPeer());
