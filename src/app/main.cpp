@@ -131,7 +131,8 @@ void TFrmMain::RunStartup()
     PgCMain->setCurrentWidget(TSDisplay);
 
     m_language = std::make_unique<TLumsLanguageComp>(
-        m_config.ProgramDir() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".lang",
+        TLumsLanguageComp::LanguageFileFor(m_config.ProgramDir() +
+                                           QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
         QString(), QStringList{"English", "German"});
     if (const QString refused = m_language->RefusedReason(); !refused.isEmpty())
         m_prompts.Message(TPromptKind::Warning, refused + "\r\nThe program's texts stay in English.");

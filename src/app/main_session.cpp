@@ -43,9 +43,7 @@ void TFrmMain::CreateSession()
     m_session->MenuCaption = [this](const QString& key, const QString& builtIn) {
         if (!m_language || !m_language->FileExists())
             return builtIn;
-        QObject section; // the free texts of the session start window
-        section.setObjectName("TFrmReadSettings");
-        return m_language->GetText(&section, key);
+        return m_language->SectionText("TFrmReadSettings", key); // the session start window's free texts
     };
     m_settingsPage = new TSettingsPage(TSSettings, *m_session, *m_menuTree);
 

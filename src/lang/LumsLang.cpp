@@ -207,12 +207,17 @@ bool TLumsLanguageComp::SetLanguage(QWidget* window, int number)
 
 QString TLumsLanguageComp::GetText(const QObject* owner, const QString& key, int number) const
 {
+    return owner ? SectionText(SectionOf(owner), key, number) : QString();
+}
+
+QString TLumsLanguageComp::SectionText(const QString& section, const QString& key, int number) const
+{
     IniDocument doc;
-    if (!owner || !doc.Load(m_fileName))
+    if (!doc.Load(m_fileName))
         return {};
     const QString language =
         number >= 1 && number <= m_languages.size() ? m_languages.at(number - 1) : CurrentLanguage();
-    const QString value = doc.Value(SectionOf(owner), key + language, kMissing);
+    const QString value = doc.Value(section, key + language, kMissing);
     return value == kMissing ? QString() : value;
 }
 

@@ -54,6 +54,8 @@ public:
     // The text of `key` + language name in the owner's section; `number` 0 (or out of range) means
     // the current language. Empty when the key or the file is missing.
     QString GetText(const QObject* owner, const QString& key, int number = 0) const;
+    // The same for a section named directly (texts that no window owns, such as a dialog's free texts).
+    QString SectionText(const QString& section, const QString& key, int number = 0) const;
 
     // A text the program shows (a message, a status text, a list entry), written in the first
     // language in the code, in the current language; unchanged when the file has no such text.
