@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/connectionoptions.h"
-#include "app/dmViewer.h"
 #include "app/radiogroup.h"
 #include "lang/LumsLang.h"
 #include "link/prompts.h"
@@ -131,16 +129,6 @@ void TFrmComDialog::Load(const TConnectionSettings& settings, bool fastLinkAllow
     // is unusable: then the user has to choose one.
     GBUnitAddress->setVisible(!addressKnown);
     RGPhysicalClick();
-}
-
-void TFrmComDialog::LoadFrom(const TdatViewer& config)
-{
-    Load(StoredConnection(config), config.FastZellink());
-}
-
-void TFrmComDialog::StoreTo(TdatViewer& config) const
-{
-    StoreConnection(config, Settings());
 }
 
 void TFrmComDialog::RGPhysicalClick()

@@ -10,7 +10,6 @@
 class QComboBox;
 class QGroupBox;
 class QPushButton;
-class TdatViewer;
 class TLumsLanguageComp;
 class TPrompts;
 class TRadioGroup;
@@ -27,24 +26,9 @@ public:
 
     // Shows `settings`; a value not among its group's items leaves that group without a choice.
     void Load(const TConnectionSettings& settings, bool fastLinkAllowed);
-    void LoadFrom(const TdatViewer& config);
-    // Stores the choice; only after the dialog closed with OK, when every group has a choice.
-    void StoreTo(TdatViewer& config) const;
-
     // The choice. The plain optical link (cable type 1) runs at 9600 baud, 8 data bits, 1 stop bit,
     // no parity, any unit, whatever the hidden groups hold. A group without a choice reads as 0.
-    QString PortName() const;
-    int Baud() const;
-    int DataBits() const;
-    int StopBits() const;
-    int Parity() const;
-    int UnitAddress() const;
-    int CableType() const;
-    bool IsTcp() const { return false; }
     TConnectionSettings Settings() const;
-
-    // Names the first group the choice still lacks, or empty text when it is complete.
-    QString MissingChoice() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +37,15 @@ private:
     void RGPhysicalClick();
     void BtnOkClick();
     bool PlainOpticalLink() const { return CableType() == 1; }
+    QString PortName() const;
+    int Baud() const;
+    int DataBits() const;
+    int StopBits() const;
+    int Parity() const;
+    int UnitAddress() const;
+    int CableType() const;
+    // Names the first group the choice still lacks, or empty text when it is complete.
+    QString MissingChoice() const;
 
     TPrompts& m_prompts;
     bool m_fastLinkAllowed = false;

@@ -156,10 +156,10 @@ TEST(ConnectionDialogKeys, TabLandsOnTheChosenEntry)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(FocusedText(), "9600");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(dialog.Baud(), 9600);
+    EXPECT_EQ(dialog.Settings().baud, 9600);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(FocusedText(), "4800");
-    EXPECT_EQ(dialog.Baud(), 4800);
+    EXPECT_EQ(dialog.Settings().baud, 4800);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(FocusedText(), "Even");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

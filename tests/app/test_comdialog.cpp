@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/comdialog.h"
+#include "app/connectionoptions.h"
 #include "app/dialogprompts.h"
 #include "app/dmViewer.h"
 #include "app/radiogroup.h"
@@ -69,7 +70,7 @@ TEST_F(ComDialog, ShowsTheStoredSettingsAndHandsThemBack)
     auto config = Config("[Connection]\nSerialPort=/dev/ttyUSB0\nBaudRate=19200\nDataBits=7\nStopBits=2\n"
                          "ParityBits=2\nSerialAddress=5\nSerialCable=0\n");
     TFrmComDialog dialog(kPorts, prompts);
-    dialog.LoadFrom(*config);
+    dialog.Load(StoredConnection(*config), config->FastZellink());
     EXPECT_EQ(dialog.windowTitle(), "Connection Settings");
     EXPECT_EQ(dialog.findChild<QComboBox*>("CBSerialPort")->count(), 3);
     EXPECT_EQ(Group(dialog, "RGBaud")->Items(),
@@ -85,8 +86,6 @@ TEST_F(ComDialog, ShowsTheStoredSettingsAndHandsThemBack)
     EXPECT_EQ(s.parity, 2);
     EXPECT_EQ(s.unitAddress, 5);
     EXPECT_EQ(s.cableType, 0);
-    EXPECT_FALSE(dialog.IsTcp());
-    EXPECT_TRUE(dialog.MissingChoice().isEmpty());
 }
 
 // Choosing "Optical Link" hides the four groups. The plain optical link runs at 9600, 8, 1, none and
@@ -105,14 +104,14 @@ TEST_F(ComDialog, OpticalLinkHidesTheGroupsAndFixesThePlainLinksSettings)
                                         "[Options]\nFastZellink=") +
                              c.fastZellink + "\n");
         TFrmComDialog dialog(kPorts, prompts);
-        dialog.LoadFrom(*config);
+        dialog.Load(StoredConnection(*config), config->FastZellink());
         dialog.show();
         Choose(dialog, "RGPhysical", "Optical Link");
         EXPECT_EQ(VisibleGroups(dialog), QStringList());
 
         QTest::mouseClick(Button(dialog, "BtnOk"), Qt::LeftButton);
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
-        dialog.StoreTo(*config);
+        StoreConnection(*config, dialog.Settings());
         EXPECT_EQ(config->ConnectionType(), 0);
         EXPECT_EQ(config->SerialCable(), c.cable);
         EXPECT_EQ(config->SerialPort(), "COM1");
@@ -132,13 +131,13 @@ TEST_F(ComDialog, StoredOpticalCableShowsOpticalLinkAndRS232BringsTheGroupsBack)
         SCOPED_TRACE(cable);
         auto config = Config(QByteArray("[Connection]\nSerialCable=") + cable + "\n");
         TFrmComDialog dialog(kPorts, prompts);
-        dialog.LoadFrom(*config);
+        dialog.Load(StoredConnection(*config), config->FastZellink());
         dialog.show();
         EXPECT_EQ(Group(dialog, "RGPhysical")->SelectedText(), "Optical Link");
         EXPECT_EQ(VisibleGroups(dialog), QStringList());
         Choose(dialog, "RGPhysical", "RS232");
         EXPECT_EQ(VisibleGroups(dialog).size(), 4);
-        EXPECT_EQ(dialog.CableType(), 0);
+        EXPECT_EQ(dialog.Settings().cableType, 0);
     }
 }
 
@@ -167,7 +166,7 @@ TEST_F(ComDialog, MissingChoiceIsNamedAndNothingIsStored)
         const QByteArray ini = "[Connection]\n" + c.ini + "SerialPort=COM1\n"; // the first of two keys counts
         auto config = Config(ini);
         TFrmComDialog dialog(kPorts, prompts);
-        dialog.LoadFrom(*config);
+        dialog.Load(StoredConnection(*config), config->FastZellink());
         dialog.show();
         QTest::mouseClick(Button(dialog, "BtnOk"), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
@@ -194,7 +193,7 @@ TEST_F(ComDialog, HiddenGroupLackingAChoiceIsShownWhenTheFastLinkUsesIt)
 {
     auto config = Config("[Connection]\nSerialPort=COM1\nSerialCable=2\nStopBits=3\n[Options]\nFastZellink=1\n");
     TFrmComDialog dialog(kPorts, prompts);
-    dialog.LoadFrom(*config);
+    dialog.Load(StoredConnection(*config), config->FastZellink());
     dialog.show();
     EXPECT_EQ(VisibleGroups(dialog), QStringList());
     QTest::mouseClick(Button(dialog, "BtnOk"), Qt::LeftButton);
