@@ -324,6 +324,7 @@ TEST_F(MainWindowOnSim, StartSessionOnASilentInstrumentSaysWhyInTheStatusBar)
     SimFaults silent;
     silent.silent = true;
     sim->Restart(SimOnPty::Fast(silent));
+    prompts.ExpectError("Instrument not responding");
     Connect();
     EXPECT_EQ(prompts.texts().filter("Instrument not responding").size(), 1);
     const qsizetype shown = prompts.shown.size();

@@ -42,6 +42,7 @@ protected:
 
 TEST_F(Startup, MissingIniEndsTheProgramWithoutWritingAFile)
 {
+    prompts.ExpectError("The Ini file for this Viewer is corrupt.");
     BuildWindow();
     EXPECT_TRUE(window->TerminateRequested());
     EndProgram();
@@ -56,6 +57,7 @@ TEST_F(Startup, FilesTooLargeToReadAreRefusedAndLeftAlone)
 {
     const qint64 tooLarge = IniDocument::kMaxFileBytes + 1;
     WriteSparseFile(path("config.ini"), "[Options]\nFirstRun=0\n", tooLarge);
+    prompts.ExpectError("The Ini file for this Viewer is corrupt.");
     BuildWindow();
     EXPECT_TRUE(window->TerminateRequested());
     EndProgram();
@@ -84,6 +86,7 @@ TEST_F(Startup, FilesTooLargeToReadAreRefusedAndLeftAlone)
 TEST_F(Startup, MissingPanelPictureEndsTheProgram)
 {
     Install("[Images]\nInstrument=front.jpg\n", kConfigOnly);
+    prompts.ExpectError("The Instrument image file for this Viewer is missing.");
     BuildWindow();
     EXPECT_TRUE(window->TerminateRequested());
     EXPECT_EQ(prompts.texts(), QStringList{"The Instrument image file for this Viewer is missing.\r\n" + kTerminate});
@@ -227,6 +230,7 @@ TEST_F(Startup, BadPanelFileIsToldAndTheProgramGoesOnUntilExit)
 
         ScriptedPrompts& user = rig.prompts;
         user.boxesRunEventLoop = true; // what deleted widgets under a window being shown
+        user.ExpectError(c.told);
         rig.BuildWindow();
         ASSERT_FALSE(rig.window->TerminateRequested());
         rig.window->show();

@@ -186,6 +186,7 @@ TEST_F(TrafficWindow, SendsTheListAndClosesWithOk)
 TEST_F(TrafficWindow, GivesUpAfterFourUnansweredSends)
 {
     StartSimulator({"--no-wire-delay", "--silent"});
+    prompts.ExpectError("Instrument not Responding");
     EXPECT_FALSE(RunWindow({"20120100:0001", "20120101:0002"}));
     EXPECT_EQ(sent.size(), 4);
     EXPECT_TRUE(sent.filter("20120100:0001").size() == 4);
