@@ -106,6 +106,7 @@ std::optional<Outcome> StartOnce(const Options& options, int seed, const QString
         return std::nullopt;
     }
     ScriptedPrompts prompts;
+    prompts.errorBoxesChecked = false; // the boxes of a faulty link are counted below
     prompts.readSettings = {kFullEntire};
     prompts.passcodes = {kFullPasscode};
     TLinkEngine link(prompts, options.tickMs);

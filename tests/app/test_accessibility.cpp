@@ -7,14 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,7 +18,6 @@
 
 #include "app/Debug.h"
 #include "app/comdialog.h"
-#include "app/dmViewer.h"
 #include "app/main.h"
 #include "app/option.h"
 #include "app/radiogroup.h"
@@ -30,40 +25,24 @@
 #include "app/toolaccelerators.h"
 #include "app/trafficdlg.h"
 #include "common/controlwalk.h"
+#include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
-#include "common/scriptedprompts.h"
-#include "common/simonpty.h"
-#include "common/testfiles.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
 
 namespace {
 
-constexpr int kTickMs = 10;
-
 // The main window in a program folder with the shipped language file beside it.
-class MainWindowWithLanguages : public testing::Test
+class MainWindowWithLanguages : public MainWindowTest
 {
 protected:
-    MainWindowWithLanguages()
+    void SetUp() override
     {
-        WriteFile(dir.filePath("config.ini"), "[Options]\nFirstRun=0\n[Comms]\nSerTimeout=30\n");
-        WriteFile(dir.filePath("panel.jpg"), "picture");
-        QFile::copy(QDir(qEnvironmentVariable("N7_BIN_DIR")).filePath("n7viewer.lang"),
-                    dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".lang"));
-        config = std::make_unique<TdatViewer>(dir.path());
-        window = std::make_unique<TFrmMain>(*config, prompts, nullptr, kTickMs);
-        window->show();
+        Install("[Options]\nFirstRun=0\n[Comms]\nSerTimeout=30\n", kPanelFiles | kLanguageFile);
+        OpenWindow();
         window->activateWindow();
     }
-
-    QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
-
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    std::unique_ptr<TdatViewer> config;
-    std::unique_ptr<TFrmMain> window;
 };
 
 // Each dialog, shown with the main window's language.
@@ -213,22 +192,17 @@ TEST(ToolAccelerators, AnEnabledButtonWinsTheLetterFromTheMenu)
 class ToolBarKeys : public MainWindowWithLanguages
 {
 protected:
+    void SetUp() override
+    {
+        StartInstrument(5);
+        MainWindowWithLanguages::SetUp();
+    }
     void Press(Qt::Key key)
     {
         QTest::keyClick(window.get(), key, Qt::AltModifier);
         QCoreApplication::processEvents();
     }
-    TLinkEngine& Link() const { return window->Link(); }
     bool InSession() const { return Action("tbEndSession")->isEnabled(); }
-    void ScriptConnection()
-    {
-        TConnectionSettings settings;
-        settings.portName = sim.peer.SlavePath();
-        prompts.connections.push_back(settings);
-    }
-
-    SimInstrument instrument{5};
-    SimOnPty sim{instrument};
 };
 
 TEST_F(ToolBarKeys, AltLetterRunsTheToolButtons)

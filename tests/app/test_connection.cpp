@@ -5,25 +5,19 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/comdialog.h"
 #include "app/dialogprompts.h"
-#include "app/dmViewer.h"
-#include "app/main.h"
 #include "app/testpage.h"
-#include "common/programfiles.h"
+#include "common/mainwindowfixture.h"
 #include "common/ptypeer.h"
-#include "common/scriptedprompts.h"
-#include "common/simprocess.h"
 #include "link/linkengine.h"
 
 namespace {
@@ -43,65 +37,55 @@ struct RealConnectionDialog : ScriptedPrompts
     }
 };
 
-TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
+using MainWindowLink = MainWindowTestOf<RealConnectionDialog>;
+
+TEST_F(MainWindowLink, ConnectsPollsTalksAndDisconnects)
 {
-    QTemporaryDir dir;
-    SimProcess sim;
-    ASSERT_TRUE(sim.Start(dir.filePath("n7.link")));
-    QFile ini(dir.filePath("config.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8() +
-              "\nBaudRate=9600\n");
-    ini.close();
-    CopyPanelFiles(dir.path());
-    RealConnectionDialog prompts;
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    window.show();
-    auto action = [&](const char* name) { return window.findChild<QAction*>(name); };
-    auto testTabShown = [&] {
-        return window.Pages()->isTabVisible(window.Pages()->indexOf(window.findChild<QWidget*>("TSTest")));
-    };
-    TLinkEngine& link = window.Link();
+    ASSERT_NO_FATAL_FAILURE(StartN7sim());
+    Install("[Options]\nFirstRun=0\n[Connection]\nConnectionType=1\nSerialPort=" + dir.filePath("n7.link").toUtf8() +
+            "\nBaudRate=9600\n");
+    OpenWindow(kProgramTickMs);
+    auto testTabShown = [&] { return Pages()->isTabVisible(Pages()->indexOf(Child("TSTest"))); };
+    TLinkEngine& link = Link();
     EXPECT_FALSE(testTabShown());
 
-    action("ToolButton4")->trigger();
+    Action("ToolButton4")->trigger();
     ASSERT_TRUE(link.IsConnected()) << prompts.texts().join("|").toStdString();
-    EXPECT_EQ(config.ConnectionType(), 0); // the dialog stored a serial connection
+    EXPECT_EQ(config->ConnectionType(), 0); // the dialog stored a serial connection
     EXPECT_TRUE(testTabShown());
-    EXPECT_EQ(action("ToolButton4")->text(), "&Disconnect");
-    EXPECT_EQ(action("mnuConnect")->text(), "&Disconnect");
-    EXPECT_TRUE(action("mnuReset")->isEnabled());
-    EXPECT_FALSE(action("tbEndSession")->isEnabled());
+    EXPECT_EQ(Action("ToolButton4")->text(), "&Disconnect");
+    EXPECT_EQ(Action("mnuConnect")->text(), "&Disconnect");
+    EXPECT_TRUE(Action("mnuReset")->isEnabled());
+    EXPECT_FALSE(Action("tbEndSession")->isEnabled());
 
     // The Display page shows: its registers are polled.
     EXPECT_EQ(link.PollMode(), pmDisplay);
     QSignalSpy display(&link, &TLinkEngine::DisplayData);
     ASSERT_TRUE(WaitUntil([&] { return display.count() >= 2; }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return !window.findChild<QLabel*>("StatusReceived")->text().isEmpty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !Child<QLabel>("StatusReceived")->text().isEmpty(); }));
 
     // The Test page: no polling, the send field takes the focus, a typed line and its reply show.
-    window.Pages()->setCurrentWidget(window.findChild<QWidget*>("TSTest"));
+    Pages()->setCurrentWidget(Child("TSTest"));
     EXPECT_EQ(link.PollMode(), pmTest);
-    auto* field = window.findChild<QLineEdit*>("EdtSendStr");
+    auto* field = Child<QLineEdit>("EdtSendStr");
     field->setText("20110009:");
     QTest::keyClick(field, Qt::Key_Return);
     // A poll already on the wire when the page changed may still answer in between.
     auto answered = [&] {
-        const QString memo = window.TestPage()->MemoText();
+        const QString memo = window->TestPage()->MemoText();
         const qsizetype sent = memo.indexOf(">>>20110009:\n");
         return sent >= 0 && memo.indexOf("\n20110009:", sent) > sent;
     };
-    EXPECT_TRUE(WaitUntil(answered, 5000)) << window.TestPage()->MemoText().toStdString();
-    EXPECT_TRUE(WaitUntil([&] { return window.findChild<QLabel*>("StatusSent")->text() == "20110009:"; }));
+    EXPECT_TRUE(WaitUntil(answered, 5000)) << window->TestPage()->MemoText().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Child<QLabel>("StatusSent")->text() == "20110009:"; }));
 
     // Disconnected from the Test page, which goes: the Display page shows.
-    action("ToolButton4")->trigger();
+    Action("ToolButton4")->trigger();
     EXPECT_FALSE(link.IsConnected());
     EXPECT_FALSE(testTabShown());
-    EXPECT_EQ(window.Pages()->currentWidget()->objectName(), "TSDisplay");
-    EXPECT_EQ(action("ToolButton4")->text(), "&Connect");
-    EXPECT_FALSE(action("mnuReset")->isEnabled());
+    EXPECT_EQ(Pages()->currentWidget()->objectName(), "TSDisplay");
+    EXPECT_EQ(Action("ToolButton4")->text(), "&Connect");
+    EXPECT_FALSE(Action("mnuReset")->isEnabled());
     EXPECT_EQ(prompts.texts(), QStringList{"Connection Settings"});
 }
 

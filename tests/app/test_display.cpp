@@ -6,23 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "app/dmViewer.h"
 #include "app/livedisplays.h"
-#include "app/main.h"
 #include "app/mvvbars.h"
-#include "common/programfiles.h"
-#include "common/scriptedprompts.h"
-#include "common/simonpty.h"
-#include "common/simprocess.h"
+#include "common/mainwindowfixture.h"
 #include "link/linkengine.h"
 #include "mimic/lumButton2.h"
 #include "mimic/lumMimicDisp.h"
@@ -158,36 +151,25 @@ bool LcdBlank(QWidget* mimic)
 
 // ---------------------------------------------------------------- the program beside the instrument
 
-// A program folder with our panel files, and a configuration with a short reply time-out.
-void PrepareProgramDir(const QTemporaryDir& dir)
-{
-    CopyPanelFiles(dir.path());
-    QFile ini(dir.filePath("config.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Options]\nFirstRun=0\n[Comms]\nSerTimeout=3\n[Images]\nInstrument=panel.jpg\n");
-}
+// Our panel files, and a configuration with a short reply time-out; the window runs with the
+// program's own tick, so the time-out is 300 ms.
+const QByteArray kIni = "[Options]\nFirstRun=0\n[Comms]\nSerTimeout=3\n[Images]\nInstrument=panel.jpg\n";
 
-class DisplayOnSim : public testing::Test
+class DisplayOnSim : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        PrepareProgramDir(dir);
-        config = std::make_unique<TdatViewer>(dir.path());
-        window = std::make_unique<TFrmMain>(*config, prompts);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        Install(kIni);
+        StartInstrument(7);
+        OpenWindow(kProgramTickMs);
         records = std::make_unique<QSignalSpy>(&window->Link(), &TLinkEngine::DisplayData);
-        TConnectionSettings settings;
-        settings.portName = sim.peer.SlavePath();
-        prompts.connections.push_back(settings);
-        window->findChild<QAction*>("ToolButton4")->trigger();
-        ASSERT_TRUE(window->Link().IsConnected()) << prompts.texts().join("|").toStdString();
+        Connect();
     }
     void TearDown() override { EXPECT_EQ(prompts.texts(), QStringList{"Connection Settings"}); }
 
     TLumMimicDisp* Mimic(const char* name) const { return window->findChild<TLumMimicDisp*>(name); }
-    SimDisplay& Display() { return *instrument.Module<SimDisplay>(); }
+    SimDisplay& Display() { return *instrument->Module<SimDisplay>(); }
     QString LastRecord() const { return records->isEmpty() ? QString() : records->last().at(1).toString(); }
     // The last record drawn is what the instrument shows now, and it shows `text`.
     bool Showing(const QString& text)
@@ -200,12 +182,6 @@ protected:
                           KeyPoint(Mimic("MimicDisplay")->size(), keyNumber));
     }
 
-    QTemporaryDir dir;
-    SimInstrument instrument{7};
-    SimOnPty sim{instrument};
-    ScriptedPrompts prompts;
-    std::unique_ptr<TdatViewer> config;
-    std::unique_ptr<TFrmMain> window;
     std::unique_ptr<QSignalSpy> records;
 };
 
@@ -213,7 +189,7 @@ TEST_F(DisplayOnSim, DisplayPageShowsTheInstrumentsDisplayInItsBacklightColour)
 {
     auto* debug = window->findChild<QLabel*>("lblDebug");
     ASSERT_TRUE(WaitUntil([&] { return debug->text() != "DEBUG"; }));
-    EXPECT_LE(sim.Requests("20110009").size(), 3) << "within a few polls";
+    EXPECT_LE(sim->Requests("20110009").size(), 3) << "within a few polls";
     ASSERT_TRUE(WaitUntil([&] { return Showing(Display().ShownText()); }));
     ExpectLcdShows(Mimic("MimicDisplay"), LastRecord());
     // The simulated instrument's white backlight: 255, 249, 252 as 0xBBGGRR.
@@ -227,7 +203,7 @@ TEST_F(DisplayOnSim, DisplayPageShowsTheInstrumentsDisplayInItsBacklightColour)
 
     // The mV/V bar shows the instrument's reading.
     auto* bars = window->findChild<TMvvBars*>("ChrtMVV");
-    const std::optional<QString> reply = instrument.HandleMessage("20110023:");
+    const std::optional<QString> reply = instrument->HandleMessage("20110023:");
     ASSERT_TRUE(reply.has_value());
     const double mvPerVolt = qint32(reply->mid(reply->indexOf(':') + 1).toUInt(nullptr, 16)) / 10000.0;
     EXPECT_NEAR(bars->LiveValue(), mvPerVolt, 0.01);
@@ -241,14 +217,14 @@ TEST_F(DisplayOnSim, ClickedKeySendsItsCodeAndTheDisplayAnswers)
     ASSERT_TRUE(WaitUntil([&] { return records->size() >= 2; }));
     Click(7); // "1": code 1
     Click(8); // "2": code 2
-    EXPECT_EQ(sim.Requests("2012"), (QStringList{"20120008:0001", "20120008:0002"}));
+    EXPECT_EQ(sim->Requests("2012"), (QStringList{"20120008:0001", "20120008:0002"}));
     ASSERT_TRUE(WaitUntil([&] { return Showing("12"); }));
     ExpectLcdShows(Mimic("MimicDisplay"), LastRecord());
 
     // Clicks beside the keys send nothing.
     QTest::mouseClick(Mimic("MimicDisplay"), Qt::LeftButton, {},
                       ExpectedLcdRect(Mimic("MimicDisplay")->size()).center());
-    EXPECT_EQ(sim.Requests("2012").size(), 2);
+    EXPECT_EQ(sim->Requests("2012").size(), 2);
 }
 
 TEST_F(DisplayOnSim, KeyHeldForTheLongPressTimeSendsTheLongPressCode)
@@ -261,10 +237,10 @@ TEST_F(DisplayOnSim, KeyHeldForTheLongPressTimeSendsTheLongPressCode)
     ASSERT_TRUE(WaitUntil([&] { return keys.LongPressMarked(); }));
     EXPECT_EQ(mimic->cursor().shape(), Qt::DragMoveCursor);
     QTest::mouseRelease(mimic, Qt::LeftButton, {}, setup);
-    EXPECT_EQ(sim.Requests("2012"), QStringList{"20120008:0090"});
+    EXPECT_EQ(sim->Requests("2012"), QStringList{"20120008:0090"});
     EXPECT_EQ(mimic->cursor().shape(), Qt::ArrowCursor);
     // Held, SETUP opens the instrument's setup menu at its first name.
-    const QString first = instrument.Module<SimKeys>()->MenuNames().first();
+    const QString first = instrument->Module<SimKeys>()->MenuNames().first();
     ASSERT_TRUE(WaitUntil([&] { return Showing(first); }));
     ExpectLcdShows(mimic, LastRecord());
 }
@@ -292,7 +268,7 @@ TEST_F(DisplayOnSim, BurstOfRecordsIsDrawnOnceAFrameEndingWithTheLast)
         burst += PeerFrame("20110009:" + (record.left(2) + digits + colour + record.right(2)).toLatin1());
     }
     const qsizetype before = records->size();
-    sim.peer.Write(burst);
+    sim->peer.Write(burst);
     ASSERT_TRUE(WaitUntil([&] { return records->size() >= before + 60; }));
     EXPECT_LE(imageVersions.size(), 3) << "the panel is drawn once a frame, not once a record";
     EXPECT_LE(statusTexts.size(), 3) << "the status panel likewise";
@@ -326,7 +302,7 @@ TEST_F(DisplayOnSim, CalibrationPageMimicFollowsItsPollAndBothBlankWhenTheInstru
     // The instrument falls silent: after one reply time-out both LCDs are blank, the bars empty.
     SimFaults silent;
     silent.silent = true;
-    sim.link = std::make_unique<SimLink>(instrument, SimOnPty::Fast(silent));
+    sim->link = std::make_unique<SimLink>(*instrument, SimOnPty::Fast(silent));
     ASSERT_TRUE(WaitUntil([&] { return LcdBlank(display) && LcdBlank(calibration); }, 3000));
     EXPECT_TRUE(calBars->ValueText().isEmpty());
     EXPECT_TRUE(window->findChild<TMvvBars*>("ChrtMVV")->ValueText().isEmpty());
@@ -337,26 +313,18 @@ TEST_F(DisplayOnSim, CalibrationPageMimicFollowsItsPollAndBothBlankWhenTheInstru
 
 // The program beside n7sim, as a technician sees it: a load on the platform, the weight on the
 // LCD. With N7_SCREENSHOT set, the window is saved there as a picture to look at.
-TEST(DisplayOnN7sim, ConnectedDisplayPageShowsTheWeight)
+using DisplayOnN7sim = MainWindowTest;
+
+TEST_F(DisplayOnN7sim, ConnectedDisplayPageShowsTheWeight)
 {
-    QTemporaryDir dir;
-    PrepareProgramDir(dir);
-    SimProcess sim;
-    ASSERT_TRUE(sim.Start(dir.filePath("n7.link"), {"--load", "12.5", "--no-wire-delay"}));
-    ScriptedPrompts prompts;
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy records(&window.Link(), &TLinkEngine::DisplayData);
-    TConnectionSettings settings;
-    settings.portName = sim.DevicePath();
-    prompts.connections.push_back(settings);
-    window.findChild<QAction*>("ToolButton4")->trigger();
-    ASSERT_TRUE(window.Link().IsConnected()) << prompts.texts().join("|").toStdString();
+    Install(kIni);
+    ASSERT_NO_FATAL_FAILURE(StartN7sim({"--load", "12.5", "--no-wire-delay"}));
+    OpenWindow(kProgramTickMs);
+    QSignalSpy records(&Link(), &TLinkEngine::DisplayData);
+    ASSERT_NO_FATAL_FAILURE(Connect());
 
     // The load settles within about a second: the same weight twice running.
-    auto* mimic = window.findChild<TLumMimicDisp*>("MimicDisplay");
+    auto* mimic = Child<TLumMimicDisp>("MimicDisplay");
     ASSERT_TRUE(WaitUntil(
         [&] {
             const qsizetype n = records.size();
@@ -364,9 +332,9 @@ TEST(DisplayOnN7sim, ConnectedDisplayPageShowsTheWeight)
         },
         10000));
     ExpectLcdShows(mimic, records.last().at(1).toString());
-    EXPECT_GT(window.findChild<TMvvBars*>("ChrtMVV")->LiveValue(), 0.0);
+    EXPECT_GT(Child<TMvvBars>("ChrtMVV")->LiveValue(), 0.0);
     if (const QString path = qEnvironmentVariable("N7_SCREENSHOT"); !path.isEmpty()) {
-        EXPECT_TRUE(window.grab().save(path));
+        EXPECT_TRUE(window->grab().save(path));
     }
     EXPECT_EQ(prompts.texts(), QStringList{"Connection Settings"});
 }
@@ -388,23 +356,15 @@ TEST(DisplayPicture, ConnectedModelChoosesThePanelPictureOfBothMimics)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model + std::string(" ") + c.region);
-        QTemporaryDir dir;
-        PrepareProgramDir(dir);
-        ASSERT_TRUE(QFile::copy(dir.filePath("panel.jpg"), dir.filePath("n7_107.jpg")));
-        QFile ini(dir.filePath("config.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::Append));
-        ini.write("N7-x07ROW=n7_107.jpg\nN7-x10US=missing.jpg\n");
-        ini.close();
-        ScriptedPrompts prompts;
-        TdatViewer config(dir.path());
-        TFrmMain window(config, prompts);
-        window.show();
-        window.LiveDisplays().InstrumentIdentified(c.model, c.region);
+        MainWindowRig rig;
+        rig.Install(kIni + "N7-x07ROW=n7_107.jpg\nN7-x10US=missing.jpg\n");
+        ASSERT_TRUE(QFile::copy(rig.dir.filePath("panel.jpg"), rig.dir.filePath("n7_107.jpg")));
+        rig.OpenWindow();
+        rig.window->LiveDisplays().InstrumentIdentified(c.model, c.region);
         for (const char* name : {"MimicDisplay", "MimicCal"})
-            EXPECT_EQ(window.findChild<TLumMimicDisp*>(name)->Renderer().PictureFile(), dir.filePath(c.picture))
-                << name;
-        EXPECT_EQ(window.findChild<QLabel*>("lblName")->text(), c.model);
-        EXPECT_TRUE(prompts.shown.isEmpty());
+            EXPECT_EQ(rig.Child<TLumMimicDisp>(name)->Renderer().PictureFile(), rig.dir.filePath(c.picture)) << name;
+        EXPECT_EQ(rig.Child<QLabel>("lblName")->text(), c.model);
+        EXPECT_TRUE(rig.prompts.shown.isEmpty());
     }
 }
 

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
@@ -33,15 +32,11 @@
 #include "app/comdialog.h"
 #include "app/dialogprompts.h"
 #include "app/radiogroup.h"
-#include "app/dmViewer.h"
-#include "app/main.h"
 #include "app/option.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
-#include "common/programfiles.h"
+#include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
-#include "common/scriptedprompts.h"
-#include "common/testfiles.h"
 #include "device/session.h"
 #include "lang/LumsLang.h"
 #include "lang/messagetexts.h"
@@ -56,11 +51,6 @@ const QStringList kLanguages{"English", "German"};
 // Labels whose text the program writes itself (a model name, a reading, the traffic).
 const QStringList kProgramTexts{"lblName",        "lblDebug",         "StatusSent",
                                 "StatusReceived", "StatusInstrument", "LblDateTime"};
-
-QString ShippedLanguageFile()
-{
-    return QDir(qEnvironmentVariable("N7_BIN_DIR")).filePath("n7viewer.lang");
-}
 
 bool ShowsText(QWidget* widget)
 {
@@ -147,21 +137,14 @@ QStringList MissingFor(QWidget* window, bool caption = true)
     return Missing(QString::fromLatin1(window->metaObject()->className()), NeededKeys(window, caption));
 }
 
-class LanguageTexts : public ::testing::Test
-{
-protected:
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-};
+using LanguageTexts = MainWindowTest;
 
 TEST_F(LanguageTexts, MainWindowHasEveryTextInBothLanguages)
 {
-    WriteFile(dir.filePath("config.ini"), "[Options]\nFirstRun=0\n");
-    CopyPanelFiles(dir.path());
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
+    Install("[Options]\nFirstRun=0\n");
+    BuildWindow();
     // The caption is the configured name of the viewer.
-    EXPECT_EQ(MissingFor(&window, false), QStringList{});
+    EXPECT_EQ(MissingFor(window.get(), false), QStringList{});
 }
 
 TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
@@ -193,15 +176,12 @@ TEST_F(LanguageTexts, TextsReadByKeyAreThereInBothLanguages)
 // With the shipped file, the connect button keeps a hint in either language.
 TEST_F(LanguageTexts, ConnectButtonHasItsHintInBothLanguages)
 {
-    WriteFile(dir.filePath("config.ini"), "[Options]\nFirstRun=0\n");
-    CopyPanelFiles(dir.path());
-    ASSERT_TRUE(QFile::copy(ShippedLanguageFile(), dir.filePath("test_langtexts.lang")));
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    auto* connect = window.findChild<QAction*>("ToolButton4");
+    Install("[Options]\nFirstRun=0\n", kPanelFiles | kLanguageFile);
+    BuildWindow();
+    auto* connect = Action("ToolButton4");
     QStringList hints;
     for (int toggle = 0; toggle < 2; ++toggle) {
-        window.tbLangClick();
+        window->tbLangClick();
         hints << connect->toolTip();
     }
     EXPECT_FALSE(hints[0].isEmpty());

@@ -12,20 +12,13 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
-#include <memory>
-
-#include "app/dmViewer.h"
 #include "app/logpage.h"
-#include "app/main.h"
+#include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
-#include "common/scriptedprompts.h"
-#include "common/simonpty.h"
-#include "common/testfiles.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
@@ -33,51 +26,21 @@
 
 namespace {
 
-constexpr int kTickMs = 10;
 const TReadSettingsChoice kSafeMenu{0, false};
 const TReadSettingsChoice kFullMenu{1, false};
 
-class MainWindowOnSim : public testing::Test
+class MainWindowOnSim : public MainWindowTest
 {
 protected:
-    MainWindowOnSim()
+    void SetUp() override
     {
-        WriteFile(dir.filePath("config.ini"), "[Options]\nFirstRun=0\nAllowSaveBlock=1\nReadAllSettings=0\n"
-                                              "[Comms]\nSerTimeout=30\n[Connection]\nConnectionType=0\n");
-        WriteFile(dir.filePath("panel.jpg"), "picture");
-        config = std::make_unique<TdatViewer>(dir.path());
-        window = std::make_unique<TFrmMain>(*config, prompts, nullptr, kTickMs);
-        window->show();
+        Install("[Options]\nFirstRun=0\nAllowSaveBlock=1\nReadAllSettings=0\n"
+                "[Comms]\nSerTimeout=30\n[Connection]\nConnectionType=0\n");
+        StartInstrument(5);
+        OpenWindow();
     }
 
-    QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
-    template <class T = QWidget> T* Child(const char* name) const { return window->findChild<T*>(name); }
-    TLinkEngine& Link() const { return window->Link(); }
-    QTabWidget* Pages() const { return window->Pages(); }
     QWidget* Page(const char* name) const { return Child(name); }
-
-    void Connect()
-    {
-        TConnectionSettings settings;
-        settings.portName = sim.peer.SlavePath();
-        prompts.connections.push_back(settings);
-        Action("ToolButton4")->trigger();
-        ASSERT_TRUE(Link().IsConnected()) << prompts.texts().join("|").toStdString();
-    }
-    void StartSession(const TReadSettingsChoice& menu, const QString& passcode)
-    {
-        prompts.readSettings.push_back(menu);
-        prompts.passcodes.push_back(passcode);
-        Action("tbStartSession")->trigger();
-    }
-    QStringList Tabs() const
-    {
-        QStringList tabs;
-        for (int i = 0; i < Pages()->count(); ++i)
-            if (Pages()->isTabVisible(i))
-                tabs << Pages()->tabText(i);
-        return tabs;
-    }
     // Texts of the tree as the view shows it: the root and the rows below it that are expanded.
     QStringList ShownTree() const
     {
@@ -92,14 +55,7 @@ protected:
         auto* panel = Child<QLabel>("StatusInstrument");
         return panel->grab().toImage().pixelColor(5, 5) == QColor(Qt::red);
     }
-    QStringList Requests(const QString& prefix) const { return sim.Requests(prefix); }
-
-    QTemporaryDir dir;
-    SimInstrument instrument{5};
-    SimOnPty sim{instrument};
-    ScriptedPrompts prompts;
-    std::unique_ptr<TdatViewer> config;
-    std::unique_ptr<TFrmMain> window;
+    QStringList Requests(const QString& prefix) const { return sim->Requests(prefix); }
 };
 
 // ---------------------------------------------------------------- stories
@@ -144,11 +100,11 @@ TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
     EXPECT_EQ(ShownTree(), (QStringList{"SAFE SETUP", "BUILD", "OPTION", "SERIAL", "PRINT", "SETPTS", "PRODUCTS",
                                         "SPECIAL", "SECURE"}));
     EXPECT_FALSE(Tabs().contains("Calibration"));
-    EXPECT_TRUE(instrument.SessionOpen());
+    EXPECT_TRUE(instrument->SessionOpen());
 
     Action("tbEndSession")->trigger();
-    EXPECT_FALSE(instrument.SessionOpen());
-    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+    EXPECT_FALSE(instrument->SessionOpen());
+    EXPECT_FALSE(instrument->LevelOpen(alSafe));
     EXPECT_EQ(Pages()->currentWidget(), Page("TSDisplay"));
     EXPECT_EQ(Link().PollMode(), pmDisplay);
     EXPECT_TRUE(window->MenuTree().IsEmpty());
@@ -157,10 +113,10 @@ TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
     // "Lock" on its own, after a passcode opened the safe level again.
     prompts.passcodes.push_back("1111");
     Action("mnuSafePasscode")->trigger();
-    ASSERT_TRUE(instrument.LevelOpen(alSafe));
-    sim.ClearRequests();
+    ASSERT_TRUE(instrument->LevelOpen(alSafe));
+    sim->ClearRequests();
     Action("mnuLock")->trigger();
-    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+    EXPECT_FALSE(instrument->LevelOpen(alSafe));
     EXPECT_EQ(Requests("2012"), QStringList{"2012001A:04A8"});
     EXPECT_TRUE(prompts.passcodes.empty());
 }
@@ -241,11 +197,11 @@ TEST_F(MainWindowOnSim, HeldBackSavesAreMadeBeforeDisconnectingOrClosing)
     EXPECT_FALSE(block->isEnabled());
     EXPECT_TRUE(allow->isEnabled());
 
-    sim.ClearRequests();
+    sim->ClearRequests();
     const qint64 start = Link().TickCount();
     Action("ToolButton4")->trigger();
     EXPECT_FALSE(Link().IsConnected());
-    const QStringList sent = sim.Requests().filter(QRegularExpression("^20(10|12)"));
+    const QStringList sent = sim->Requests().filter(QRegularExpression("^20(10|12)"));
     EXPECT_EQ(sent, (QStringList{"20100010:", "2012001A:457"})); // saved, passcode re-sent
     EXPECT_GE(Link().TickCount() - start, 5 + 20);               // then 2 s for the instrument
     EXPECT_FALSE(window->Session().SavesBlocked());
@@ -255,10 +211,10 @@ TEST_F(MainWindowOnSim, HeldBackSavesAreMadeBeforeDisconnectingOrClosing)
     Connect();
     StartSession(kSafeMenu, "1111");
     block->click();
-    sim.ClearRequests();
+    sim->ClearRequests();
     window->close();
     EXPECT_FALSE(Link().IsConnected());
-    EXPECT_EQ(sim.Requests().filter(QRegularExpression("^2010")), QStringList{"20100010:"});
+    EXPECT_EQ(sim->Requests().filter(QRegularExpression("^2010")), QStringList{"20100010:"});
 }
 
 TEST_F(MainWindowOnSim, ResetDisconnects)
@@ -266,7 +222,7 @@ TEST_F(MainWindowOnSim, ResetDisconnects)
     Connect();
     Action("mnuReset")->trigger();
     EXPECT_FALSE(Link().IsConnected());
-    EXPECT_EQ(sim.Requests().last(), "20100016:");
+    EXPECT_EQ(sim->Requests().last(), "20100016:");
     EXPECT_FALSE(Action("mnuReset")->isEnabled());
 }
 
@@ -368,7 +324,8 @@ TEST_F(MainWindowOnSim, StartSessionOnASilentInstrumentSaysWhyInTheStatusBar)
 {
     SimFaults silent;
     silent.silent = true;
-    sim.Restart(SimOnPty::Fast(silent));
+    sim->Restart(SimOnPty::Fast(silent));
+    prompts.ExpectError("Instrument not responding");
     Connect();
     EXPECT_EQ(prompts.texts().filter("Instrument not responding").size(), 1);
     const qsizetype shown = prompts.shown.size();

@@ -8,60 +8,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtEndian>
 
 #include <memory>
 #include <optional>
 
-#include "app/dmViewer.h"
 #include "app/exceptionreporter.h"
-#include "app/main.h"
-#include "link/inidocument.h"
-#include "common/programfiles.h"
-#include "common/scriptedprompts.h"
+#include "common/mainwindowfixture.h"
 #include "common/ptypeer.h"
-#include "common/testfiles.h"
+#include "link/inidocument.h"
 #include "mimic/lumMimicDisp.h"
 
 namespace {
 
 const QString kTerminate = "The Application will terminate now";
 
-class Startup : public ::testing::Test
+class Startup : public MainWindowTest
 {
 protected:
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-
     QString path(const QString& name) const { return dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) { WriteFile(path(name), bytes); }
     QByteArray read(const QString& name) { return ReadFile(path(name)); }
-    // A program folder with a config.ini and the panel picture it names.
-    void installation(const QByteArray& ini)
-    {
-        write("config.ini", ini);
-        CopyPanelFiles(dir.path());
-    }
-    QAction* action(TFrmMain& w, const char* name) { return w.findChild<QAction*>(name); }
-    QStringList visibleTabs(TFrmMain& w)
+    QStringList visibleTabs()
     {
         QStringList tabs;
-        for (int i = 0; i < w.Pages()->count(); ++i)
-            if (w.Pages()->isTabVisible(i))
-                tabs << w.Pages()->widget(i)->objectName();
+        for (int i = 0; i < Pages()->count(); ++i)
+            if (Pages()->isTabVisible(i))
+                tabs << Pages()->widget(i)->objectName();
         return tabs;
     }
 };
 
 TEST_F(Startup, MissingIniEndsTheProgramWithoutWritingAFile)
 {
-    {
-        TdatViewer config(dir.path());
-        TFrmMain window(config, prompts);
-        EXPECT_TRUE(window.TerminateRequested());
-    }
+    prompts.ExpectError("The Ini file for this Viewer is corrupt.");
+    BuildWindow();
+    EXPECT_TRUE(window->TerminateRequested());
+    EndProgram();
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].kind, TPromptKind::Error);
     EXPECT_EQ(prompts.shown[0].text, "The Ini file for this Viewer is corrupt.\r\n" + kTerminate);
@@ -73,11 +57,10 @@ TEST_F(Startup, FilesTooLargeToReadAreRefusedAndLeftAlone)
 {
     const qint64 tooLarge = IniDocument::kMaxFileBytes + 1;
     WriteSparseFile(path("config.ini"), "[Options]\nFirstRun=0\n", tooLarge);
-    {
-        TdatViewer config(dir.path());
-        TFrmMain window(config, prompts);
-        EXPECT_TRUE(window.TerminateRequested());
-    }
+    prompts.ExpectError("The Ini file for this Viewer is corrupt.");
+    BuildWindow();
+    EXPECT_TRUE(window->TerminateRequested());
+    EndProgram();
     const QString reason = "The file \"" + path("config.ini") +
                            "\" is larger than 4 MB, too large for a settings or language file: it is not read.";
     EXPECT_EQ(prompts.texts(),
@@ -86,55 +69,51 @@ TEST_F(Startup, FilesTooLargeToReadAreRefusedAndLeftAlone)
 
     // A language file that large: English texts, after a word why, and the program goes on.
     prompts.shown.clear();
-    installation("[Options]\nFirstRun=0\n[Language]\nCurrentLang=2\n");
-    WriteSparseFile(path("test_startup.lang"), "[TFrmMain]\nmnuExitGerman=&Beenden\n", tooLarge);
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    window.show();
-    EXPECT_FALSE(window.TerminateRequested());
+    Install("[Options]\nFirstRun=0\n[Language]\nCurrentLang=2\n");
+    WriteSparseFile(LanguageFile(), "[TFrmMain]\nmnuExitGerman=&Beenden\n", tooLarge);
+    OpenWindow();
+    EXPECT_FALSE(window->TerminateRequested());
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].kind, TPromptKind::Warning);
-    EXPECT_TRUE(prompts.shown[0].text.contains(path("test_startup.lang"))) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.contains(LanguageFile())) << prompts.shown[0].text.toStdString();
     EXPECT_TRUE(prompts.shown[0].text.endsWith("The program's texts stay in English."));
-    EXPECT_EQ(action(window, "mnuExit")->text(), "&Exit");
-    EXPECT_EQ(action(window, "ToolButton4")->text(), "&Connect"); // the built-in caption, not an empty one
-    EXPECT_FALSE(action(window, "tbLang")->isVisible());
-    EXPECT_EQ(QFileInfo(path("test_startup.lang")).size(), tooLarge);
+    EXPECT_EQ(Action("mnuExit")->text(), "&Exit");
+    EXPECT_EQ(Action("ToolButton4")->text(), "&Connect"); // the built-in caption, not an empty one
+    EXPECT_FALSE(Action("tbLang")->isVisible());
+    EXPECT_EQ(QFileInfo(LanguageFile()).size(), tooLarge);
 }
 
 TEST_F(Startup, MissingPanelPictureEndsTheProgram)
 {
-    write("config.ini", "[Images]\nInstrument=front.jpg\n");
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    EXPECT_TRUE(window.TerminateRequested());
+    Install("[Images]\nInstrument=front.jpg\n", kConfigOnly);
+    prompts.ExpectError("The Instrument image file for this Viewer is missing.");
+    BuildWindow();
+    EXPECT_TRUE(window->TerminateRequested());
     EXPECT_EQ(prompts.texts(), QStringList{"The Instrument image file for this Viewer is missing.\r\n" + kTerminate});
     // Start-up still ran to its end.
-    EXPECT_EQ(window.Pages()->currentWidget()->objectName(), "TSDisplay");
+    EXPECT_EQ(Pages()->currentWidget()->objectName(), "TSDisplay");
 }
 
 TEST_F(Startup, EmptyIniStartsWithDefaultsAndWritesOnlyTheEndOfTheFirstRun)
 {
-    installation("");
-    {
-        TdatViewer config(dir.path());
-        TFrmMain window(config, prompts);
-        EXPECT_FALSE(window.TerminateRequested());
-        EXPECT_TRUE(prompts.shown.isEmpty());
-        EXPECT_EQ(window.windowTitle(), "V850 Viewer");
-        prompts.options.push_back(std::nullopt);
-        window.show();
-        EXPECT_EQ(visibleTabs(window), (QStringList{"TSDisplay", "TSLog"}));
-        EXPECT_EQ(window.Pages()->indexOf(window.findChild<QWidget*>("TSDataStore")), -1);
-        for (const char* name : {"mnuSetDateTime", "mnuStartSession", "mnuLock", "tbStartSession", "tbEndSession"})
-            EXPECT_FALSE(action(window, name)->isEnabled()) << name;
-        EXPECT_TRUE(action(window, "mnuExit")->isEnabled());
-        // No language file in this folder: the button stays hidden and the built-in texts are used.
-        EXPECT_FALSE(action(window, "tbLang")->isVisible());
-        EXPECT_EQ(action(window, "ToolButton4")->text(), "&Connect");
-        EXPECT_EQ(action(window, "ToolButton4")->toolTip(), "Connect to instrument");
-        window.close();
-    }
+    Install("");
+    BuildWindow();
+    EXPECT_FALSE(window->TerminateRequested());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(window->windowTitle(), "V850 Viewer");
+    prompts.options.push_back(std::nullopt);
+    window->show();
+    EXPECT_EQ(visibleTabs(), (QStringList{"TSDisplay", "TSLog"}));
+    EXPECT_EQ(Pages()->indexOf(Child("TSDataStore")), -1);
+    for (const char* name : {"mnuSetDateTime", "mnuStartSession", "mnuLock", "tbStartSession", "tbEndSession"})
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    EXPECT_TRUE(Action("mnuExit")->isEnabled());
+    // No language file in this folder: the button stays hidden and the built-in texts are used.
+    EXPECT_FALSE(Action("tbLang")->isVisible());
+    EXPECT_EQ(Action("ToolButton4")->text(), "&Connect");
+    EXPECT_EQ(Action("ToolButton4")->toolTip(), "Connect to instrument");
+    window->close();
+    EndProgram();
     // A new installation opens the options dialog once; closing it is all that is written.
     EXPECT_EQ(prompts.texts(), QStringList{"New install: Please check the options below"});
     EXPECT_EQ(read("config.ini"), "[Options]\nFirstRun=0\n");
@@ -142,52 +121,45 @@ TEST_F(Startup, EmptyIniStartsWithDefaultsAndWritesOnlyTheEndOfTheFirstRun)
 
 TEST_F(Startup, CaptionFollowsViewerNameEvenWhenEmpty)
 {
-    installation("[About]\nViewerName=\n");
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    EXPECT_EQ(window.windowTitle(), "");
+    Install("[About]\nViewerName=\n");
+    BuildWindow();
+    EXPECT_EQ(window->windowTitle(), "");
 }
 
 TEST_F(Startup, LanguageToggleTranslatesAndPersists)
 {
-    installation("; my settings\r\n[Options]\r\nFirstRun=0\r\n[Language]\r\nCurrentLang=1\r\n");
-    write("test_startup.lang", "[TFrmMain]\n"
-                               "mnuExitGerman=&Beenden\n"
-                               "mnuExitEnglish=&Exit\n"
-                               "ToolButton4DCGerman=&Verbinden\n"
-                               "ToolButton4DCEnglish=&Connect\n"
-                               "ToolButton4DCHintGerman=Mit dem Gerät verbinden\n"
-                               "ToolButton4DCHintEnglish=Connect to instrument\n");
-    {
-        TdatViewer config(dir.path());
-        TFrmMain window(config, prompts);
-        window.show();
-        EXPECT_TRUE(action(window, "tbLang")->isVisible());
-        action(window, "tbLang")->trigger();
-        EXPECT_EQ(action(window, "mnuExit")->text(), "&Beenden");
-        EXPECT_EQ(action(window, "ToolButton4")->text(), "&Verbinden");
-        EXPECT_EQ(action(window, "mnuConnect")->text(), "&Verbinden");
-        action(window, "tbLang")->trigger();
-        EXPECT_EQ(action(window, "mnuExit")->text(), "&Exit");
-        action(window, "tbLang")->trigger();
-    }
+    Install("; my settings\r\n[Options]\r\nFirstRun=0\r\n[Language]\r\nCurrentLang=1\r\n");
+    WriteFile(LanguageFile(), "[TFrmMain]\n"
+                              "mnuExitGerman=&Beenden\n"
+                              "mnuExitEnglish=&Exit\n"
+                              "ToolButton4DCGerman=&Verbinden\n"
+                              "ToolButton4DCEnglish=&Connect\n"
+                              "ToolButton4DCHintGerman=Mit dem Gerät verbinden\n"
+                              "ToolButton4DCHintEnglish=Connect to instrument\n");
+    OpenWindow();
+    EXPECT_TRUE(Action("tbLang")->isVisible());
+    Action("tbLang")->trigger();
+    EXPECT_EQ(Action("mnuExit")->text(), "&Beenden");
+    EXPECT_EQ(Action("ToolButton4")->text(), "&Verbinden");
+    EXPECT_EQ(Action("mnuConnect")->text(), "&Verbinden");
+    Action("tbLang")->trigger();
+    EXPECT_EQ(Action("mnuExit")->text(), "&Exit");
+    Action("tbLang")->trigger();
+    EndProgram();
     EXPECT_EQ(read("config.ini"), "; my settings\r\n[Options]\r\nFirstRun=0\r\n[Language]\r\nCurrentLang=2\r\n");
 
     // The next run starts in German.
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    EXPECT_EQ(action(window, "mnuExit")->text(), "&Beenden");
+    BuildWindow();
+    EXPECT_EQ(Action("mnuExit")->text(), "&Beenden");
 }
 
 TEST_F(Startup, SmallerThanMinimumIsUndone)
 {
-    installation("[Options]\nFirstRun=0\n");
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    window.show();
-    window.resize(200, 100);
-    EXPECT_GE(window.width(), 640);
-    EXPECT_GE(window.height(), 300);
+    Install("[Options]\nFirstRun=0\n");
+    OpenWindow();
+    window->resize(200, 100);
+    EXPECT_GE(window->width(), 640);
+    EXPECT_GE(window->height(), 300);
 }
 
 // A copy of the panel picture whose frame header claims 20000 x 20000 pixels.
@@ -244,10 +216,9 @@ TEST_F(Startup, BadPanelFileIsToldAndTheProgramGoesOnUntilExit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + (c.bytes ? c.bytes->toHex().left(24).toStdString() : "missing"));
-        QTemporaryDir folder;
-        CopyPanelFiles(folder.path());
-        WriteFile(folder.filePath("config.ini"),
-                  QByteArray("[Options]\nFirstRun=0\n[Images]\nInstrument=") + c.picture);
+        MainWindowRig rig;
+        rig.Install(QByteArray("[Options]\nFirstRun=0\n[Images]\nInstrument=") + c.picture);
+        const QDir folder(rig.dir.path());
         if (QString(c.picture) != "panel.jpg") {
             ASSERT_TRUE(QFile::copy(folder.filePath("panel.jpg"), folder.filePath(c.picture)));
         }
@@ -257,23 +228,23 @@ TEST_F(Startup, BadPanelFileIsToldAndTheProgramGoesOnUntilExit)
             ASSERT_TRUE(QFile::remove(folder.filePath(c.file)));
         }
 
-        ScriptedPrompts user;
+        ScriptedPrompts& user = rig.prompts;
         user.boxesRunEventLoop = true; // what deleted widgets under a window being shown
-        TdatViewer config(folder.path());
-        TFrmMain window(config, user);
-        ASSERT_FALSE(window.TerminateRequested());
-        window.show();
+        user.ExpectError(c.told);
+        rig.BuildWindow();
+        ASSERT_FALSE(rig.window->TerminateRequested());
+        rig.window->show();
         ASSERT_TRUE(WaitUntil([&] { return !user.shown.isEmpty(); }));
         ASSERT_EQ(user.shown.size(), 1) << user.texts().join("|").toStdString();
         EXPECT_EQ(user.shown[0].kind, TPromptKind::Error);
         EXPECT_TRUE(user.shown[0].text.contains(c.told)) << user.shown[0].text.toStdString();
 
-        EXPECT_TRUE(window.isVisible());
-        auto* mimic = window.findChild<TLumMimicDisp*>("MimicDisplay");
+        EXPECT_TRUE(rig.window->isVisible());
+        auto* mimic = rig.Child<TLumMimicDisp>("MimicDisplay");
         EXPECT_EQ(mimic->Renderer().Image().isNull(), !c.panelShown);
-        EXPECT_FALSE(window.grab().isNull());
-        action(window, "mnuExit")->trigger();
-        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(rig.window->grab().isNull());
+        rig.Action("mnuExit")->trigger();
+        EXPECT_FALSE(rig.window->isVisible());
         EXPECT_EQ(user.shown.size(), 1);
     }
 }

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -18,13 +17,11 @@
 #include "app/Debug.h"
 #include "app/commandline.h"
 #include "app/dialogprompts.h"
-#include "app/dmViewer.h"
-#include "app/main.h"
 #include "app/trafficdlg.h"
 #include "app/testpage.h"
+#include "common/mainwindowfixture.h"
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"
-#include "common/scriptedprompts.h"
 #include "common/simprocess.h"
 #include "link/linkengine.h"
 #include "link/tracesink.h"
@@ -189,6 +186,7 @@ TEST_F(TrafficWindow, SendsTheListAndClosesWithOk)
 TEST_F(TrafficWindow, GivesUpAfterFourUnansweredSends)
 {
     StartSimulator({"--no-wire-delay", "--silent"});
+    prompts.ExpectError("Instrument not Responding");
     EXPECT_FALSE(RunWindow({"20120100:0001", "20120101:0002"}));
     EXPECT_EQ(sent.size(), 4);
     EXPECT_TRUE(sent.filter("20120100:0001").size() == 4);
@@ -221,23 +219,17 @@ TEST(TrafficWindowShownAgain, GoesOnWhereItWas)
     EXPECT_EQ(window.findChild<QProgressBar*>("PBprogress")->value(), 1);
 }
 
-TEST(DebugWindow, ShowsTheDataStoreTraceWithDashD)
+using DebugWindow = MainWindowTest;
+
+TEST_F(DebugWindow, ShowsTheDataStoreTraceWithDashD)
 {
-    QTemporaryDir dir;
-    for (const char* name : {"config.ini", "panel.jpg"}) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        if (QByteArray(name) == "config.ini")
-            f.write("[Options]\nFirstRun=0\n");
-    }
-    ScriptedPrompts prompts;
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    TFrmDebug* debug = window.FrmDebug();
+    Install("[Options]\nFirstRun=0\n");
+    BuildWindow();
+    TFrmDebug* debug = window->FrmDebug();
     qCDebug(lcDataStore, "dropped while the window is hidden");
     EXPECT_EQ(debug->Text(), "");
 
-    window.ApplyCommandLine(ParseCommandLine({"n7viewer", "-d"}));
+    window->ApplyCommandLine(ParseCommandLine({"n7viewer", "-d"}));
     EXPECT_TRUE(debug->isVisible());
     EXPECT_EQ(debug->windowTitle(), "FrmDebug");
     qCDebug(lcDataStore, "record %d read", 7);

@@ -1,7 +1,7 @@
 #pragma once
-// The files the build puts beside the program (the panel picture, the LCD and key pixel maps),
-// copied into a test's program folder: the main window then renders its mimics from a real
-// installation. Test targets that use it depend on `panel_files`.
+// The files the build puts beside the program (the panel picture, the LCD and key pixel maps, the
+// language file), for a test's program folder: the main window then renders its mimics from a
+// real installation. Test targets that use them depend on `panel_files` and `n7viewer_lang`.
 
 #include <gtest/gtest.h>
 
@@ -17,4 +17,10 @@ inline void CopyPanelFiles(const QString& programDir)
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(built.filePath(name), target)) << name;
     }
+}
+
+// The language file the build ships beside the program.
+inline QString ShippedLanguageFile()
+{
+    return QDir(qEnvironmentVariable("N7_BIN_DIR")).filePath("n7viewer.lang");
 }

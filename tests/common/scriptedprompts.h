@@ -1,15 +1,23 @@
 #pragma once
 // The user of a flow test: answers come from a script, and everything shown is recorded.
+// An error box is part of the test's story: the test declares each one it provokes (ExpectError),
+// and a box nobody declared fails the test when the prompts go. A question or dialog the script
+// has no answer for fails the test too and is answered as the user's Cancel: nothing here throws,
+// as a throw through Qt's event loop (these run inside nested loops and slots) is undefined. A
+// failure is a GoogleTest failure in the tests and a line on standard error in the benchmarks.
+
+#include <algorithm>
+#include <deque>
+#include <optional>
 
 #include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <deque>
-#include <optional>
-#include <stdexcept>
 
+// Beside this file: the benchmarks reach this header as tests/common/scriptedprompts.h.
+#include "testfailure.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
 #include "link/prompts.h"
@@ -23,6 +31,16 @@ public:
         TPromptKind kind;
         QString text;
     };
+
+    ScriptedPrompts() = default;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+    ~ScriptedPrompts() override { CheckErrorBoxes(); }
+
+    // The test provokes an error box whose text contains `part`: it shows at least once, maybe more.
+    void ExpectError(const QString& part) { m_declared.append(part); }
+    // Off: the error boxes are what a benchmark counts and reports itself.
+    bool errorBoxesChecked = true;
 
     QList<Shown> shown;                // every message and question, in order
     std::deque<TPromptAnswer> answers; // answers to questions, in order
@@ -48,6 +66,8 @@ public:
     void Message(TPromptKind kind, const QString& text, const QString& = {}) override
     {
         shown.append({kind, text});
+        if (kind == TPromptKind::Error)
+            m_errorBoxes << text;
         if (boxesRunEventLoop) {
             QEventLoop loop;
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
@@ -58,12 +78,16 @@ public:
                       const QString& = {}) override
     {
         shown.append({kind, text});
-        if (answers.empty())
-            throw std::logic_error("unexpected question: " + text.toStdString());
+        if (answers.empty()) {
+            ReportTestFailure("unexpected question: " + text);
+            return CancelAmong(buttons);
+        }
         TPromptAnswer a = answers.front();
         answers.pop_front();
-        if (!buttons.contains(a))
-            throw std::logic_error("scripted answer not offered for: " + text.toStdString());
+        if (!buttons.contains(a)) {
+            ReportTestFailure("scripted answer not offered for: " + text);
+            return CancelAmong(buttons);
+        }
         return a;
     }
     QString OpenFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
@@ -90,8 +114,10 @@ public:
     bool ClockDialog(TLinkEngine& link) override
     {
         shown.append({TPromptKind::Plain, QStringLiteral("Set Date and Time")});
-        if (clockAnswers.empty())
-            throw std::logic_error("unexpected dialog: Set Date and Time");
+        if (clockAnswers.empty()) {
+            ReportTestFailure("unexpected dialog: Set Date and Time");
+            return false;
+        }
         QEventLoop loop;
         QObject::connect(&link, &TLinkEngine::ClockText, &loop, [&](const QString& text) {
             clockTexts << text;
@@ -122,9 +148,9 @@ public:
         loop.exec();
         if (!allSent) {
             sender.Cancel();
-            throw std::logic_error("the traffic window did not close");
+            ReportTestFailure("the traffic window did not close");
         }
-        return *allSent;
+        return allSent.value_or(false);
     }
 
     QStringList texts() const
@@ -136,11 +162,41 @@ public:
     }
 
 private:
+    // What Escape gives: Cancel or No where offered, else the default button.
+    static TPromptAnswer CancelAmong(const QList<TPromptAnswer>& buttons)
+    {
+        for (TPromptAnswer a : {TPromptAnswer::Cancel, TPromptAnswer::No})
+            if (buttons.contains(a))
+                return a;
+        return buttons.value(0, TPromptAnswer::Cancel);
+    }
+    // Every error box shown was declared, and every declared one showed.
+    void CheckErrorBoxes() const
+    {
+        if (!errorBoxesChecked)
+            return;
+        auto declared = [this](const QString& text) {
+            return std::any_of(m_declared.begin(), m_declared.end(),
+                               [&](const QString& part) { return text.contains(part); });
+        };
+        for (const QString& text : m_errorBoxes)
+            if (!declared(text))
+                ReportTestFailure("an error box the test did not declare (ExpectError): " + text);
+        for (const QString& part : m_declared)
+            if (m_errorBoxes.filter(part).isEmpty())
+                ReportTestFailure("a declared error box did not show: " + part);
+    }
+
+    QStringList m_declared;   // parts of the error boxes the test provokes
+    QStringList m_errorBoxes; // every error box shown (kept when a test clears `shown`)
+
     template <typename T> bool nextDialog(std::deque<std::optional<T>>& script, T& values, const QString& caption)
     {
         shown.append({TPromptKind::Plain, caption});
-        if (script.empty())
-            throw std::logic_error("unexpected dialog: " + caption.toStdString());
+        if (script.empty()) {
+            ReportTestFailure("unexpected dialog: " + caption);
+            return false;
+        }
         const std::optional<T> answer = script.front();
         script.pop_front();
         if (answer)
@@ -150,8 +206,10 @@ private:
     QString nextFile(const QString& caption)
     {
         shown.append({TPromptKind::Plain, caption});
-        if (files.empty())
-            throw std::logic_error("unexpected file dialog: " + caption.toStdString());
+        if (files.empty()) {
+            ReportTestFailure("unexpected file dialog: " + caption);
+            return {};
+        }
         QString f = files.front();
         files.pop_front();
         return f;

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "common/testfailure.h"
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ReportTestFailure = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     return RUN_ALL_TESTS();
 }

@@ -94,6 +94,7 @@ TEST_F(SessionOnSim, SilentInstrumentGivesNoAccessWithoutAskingForAPasscode)
     SimFaults silent;
     silent.silent = true;
     Connect(silent);
+    prompts.ExpectError("Instrument not responding");
     EXPECT_FALSE(session.CheckAccess(alSafe));
     EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
 }
@@ -256,6 +257,8 @@ TEST_F(SessionOnSim, UnknownInstrumentIsRefused)
     SimFaults foreign;
     foreign.errorRegisters[0x0001] = 0x2000;
     Connect(foreign);
+    prompts.ExpectError("Error :- Register 0001:  Feature Not implemented ");
+    prompts.ExpectError("Unknown Instrument Communications");
     EXPECT_FALSE(session.StartSession());
     EXPECT_EQ(prompts.texts().last(), "Unknown Instrument Communications");
     EXPECT_TRUE(Executes().isEmpty());
@@ -268,6 +271,7 @@ TEST_F(SessionOnSim, SilentInstrumentStartsNoSessionAfterOneUnansweredRead)
     SimFaults silent;
     silent.silent = true;
     Connect(silent);
+    prompts.ExpectError("Instrument not responding");
     QSignalSpy notices(&session, &TInstrumentSession::Notice);
     const qint64 started = engine.TickCount();
     EXPECT_FALSE(session.StartSession());
@@ -353,6 +357,7 @@ TEST_F(SessionOnSim, ClockCancelledOrRefusedStopsEarly)
     prompts.clockAnswers = {true};
     prompts.answers = {TPromptAnswer::Ok};
     prompts.shown.clear();
+    prompts.ExpectError("Error :- Register 0153:  Over Range ");
     session.SetInstrumentClock();
     EXPECT_EQ(Writes(), (QStringList{"0154:7EA", "0153:3"}));
     EXPECT_TRUE(prompts.texts().contains("Error :- Register 0153:  Over Range "));
@@ -414,6 +419,7 @@ TEST_P(SessionStartOutage, OpensNoSessionAndStopsAtOnce)
     constexpr int kShortTimeout = 12; // the instrument answers at once: keep the silence short
     engine.SetReplyTimeoutTicks(kShortTimeout);
     Connect();
+    prompts.ExpectError(c.told);
     prompts.readSettings = {TReadSettingsChoice{1, true}};
     prompts.passcodes = {QString("1234")};
     int requests = -1;
@@ -474,6 +480,7 @@ TEST_F(SessionOnSim, CommandGivenDuringASessionStartIsRefused)
                 QTimer::singleShot(0, &engine, command);
         }
     });
+    prompts.ExpectError(TInstrumentSession::kCommandBusy);
     ASSERT_TRUE(session.StartSession());
     EXPECT_EQ(prompts.texts().filter(TInstrumentSession::kCommandBusy).size(), 3);
     EXPECT_EQ(tree.Root()->Text(), "FULL SETUP");

@@ -53,6 +53,7 @@ protected:
 
 TEST_F(LinkOnPty, UnansweredRequestIsSentTwiceAndNotRespondingIsShownOncePerOutage)
 {
+    prompts.ExpectError(kNotResponding);
     ASSERT_TRUE(ConnectPeer());
     qint64 start = engine.TickCount();
     EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
@@ -89,6 +90,7 @@ TEST_F(LinkOnPty, ErrorReplyEndsTheWaitAtOnceAndIsNotResent)
             peer.Reply("60110200:4000");
     };
     const QString accessDenied = "Error :- Register 001A:  Access Denied ";
+    prompts.ExpectError(accessDenied);
 
     const qint64 start = engine.TickCount();
     EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", true, true));
@@ -198,6 +200,8 @@ class SporadicLoss : public LinkOnPty, public testing::WithParamInterface<LossCa
 TEST_P(SporadicLoss, UnansweredReadIsRetriedOnlyWhileTheLinkShowsItIsAlive)
 {
     const LossCase& c = GetParam();
+    if (c.boxes > 0)
+        prompts.ExpectError(kNotResponding);
     ASSERT_TRUE(ConnectPeer());
     peer.onRequest = [&](const PtyPeer::Request& r) {
         if (r.text == "20110001:")
@@ -307,6 +311,7 @@ TEST_F(LinkOnPty, PortFailingToOpenIsReportedAndLeavesTheLinkDisconnected)
     QObject::connect(&engine, &TLinkEngine::ConnectionChanged, [&] { ++changes; });
     TConnectionSettings settings;
     settings.portName = "/dev/n7-no-such-port";
+    prompts.ExpectError("Could not open the serial port /dev/n7-no-such-port: ");
     EXPECT_FALSE(engine.Connect(settings));
     EXPECT_FALSE(engine.IsConnected());
     EXPECT_EQ(changes, 0);
@@ -330,6 +335,7 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
     QList<bool> changes;
     QObject::connect(&engine, &TLinkEngine::ConnectionChanged, [&](bool on) { changes << on; });
     peer.onRequest = [this](const PtyPeer::Request&) { QTimer::singleShot(0, [this] { peer.CloseMaster(); }); };
+    prompts.ExpectError("The connection to the instrument on " + peer.SlavePath() + " was lost");
 
     const qint64 start = engine.TickCount();
     EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
@@ -359,6 +365,7 @@ TEST_F(LinkOnPty, FastOpticalLinkSwitchesTo57600AndFallsBackTo9600WhenSilent)
     EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
 
     peer.onRequest = nullptr; // the instrument falls silent
+    prompts.ExpectError(kNotResponding);
     EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
     EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
     EXPECT_EQ(peer.CountText("00100078:2580"), 1);
@@ -373,6 +380,7 @@ TEST_F(LinkOnPty, FastOpticalLinkOnlyWithItsCableAt9600)
         int cable;
         int baud;
     };
+    prompts.ExpectError(kNotResponding); // nobody answers the peer's requests here
     for (const Case& c : {Case{ctOptical, 9600}, Case{ctRS232, 9600}, Case{ctOpticalFast, 19200}}) {
         ASSERT_TRUE(ConnectPeer(c.cable, c.baud));
         EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
@@ -436,6 +444,8 @@ TEST_F(LinkOnPty, RequestStartedDuringAWaitWaitsItsTurn)
 // sent; the requests around it keep their own resends.
 TEST_F(LinkOnPty, RequestThatCannotGetTheLinkIsRefusedWithAMessage)
 {
+    prompts.ExpectError(kNotResponding);
+    prompts.ExpectError("The instrument is busy with another request. Please try again.");
     ASSERT_TRUE(ConnectPeer());
     std::optional<bool> second, third;
     bool started = false;
@@ -619,6 +629,9 @@ TEST_P(Routing, HandsEachLineToWhoeverThePollModeNames)
     ScriptedPrompts prompts;
     TLinkEngine engine(prompts, kTickMs);
     Recorder recorder(engine, prompts);
+    for (const QString& entry : GetParam().expected)
+        if (entry.startsWith("box "))
+            prompts.ExpectError(entry.mid(4));
     engine.SetPollMode(GetParam().pollMode);
     engine.ReceiveChars(GetParam().bytes);
     QStringList got;

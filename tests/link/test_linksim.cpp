@@ -74,6 +74,8 @@ class SimFault : public LinkOnSim, public testing::WithParamInterface<FaultCase>
 TEST_P(SimFault, ReadOfTheCommsTypeRegister)
 {
     const FaultCase& c = GetParam();
+    for (const QString& box : c.boxes)
+        prompts.ExpectError(box);
     SimOnPty sim(instrument, WithFaults(c.faults));
     ASSERT_TRUE(ConnectTo(sim));
     const qint64 start = engine.TickCount();
@@ -129,6 +131,7 @@ TEST_F(LinkOnSim, FastOpticalLinkRunsAt57600AndFallsBackWhenTheInstrumentFallsSi
     SimFaults quiet;
     quiet.dropRate = 1;
     sim.Restart(WithFaults(quiet, 57600));
+    prompts.ExpectError(kNotResponding);
     EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
     EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
     EXPECT_EQ(sim.link->Baud(), 9600);
@@ -143,6 +146,7 @@ TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
     closing.closeAfter = 2;
     auto sim = std::make_unique<SimOnPty>(instrument, WithFaults(closing));
     ASSERT_TRUE(ConnectTo(*sim));
+    prompts.ExpectError("The connection to the instrument on " + sim->peer.SlavePath() + " was lost");
     EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
     // The port closes right after its answer leaves: whether the answer or the closing comes
     // first, the request ends at once.

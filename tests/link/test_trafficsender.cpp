@@ -72,6 +72,7 @@ TEST_F(TrafficSender, SendsEachLineOnceThePreviousIsAnswered)
 
 TEST_F(TrafficSender, GivesUpAfterFourUnansweredSends)
 {
+    prompts.ExpectError(kNotResponding);
     sender.Load({"20120100:0001", "20120101:0002"}, {});
     sender.Start();
     Ticks(3);

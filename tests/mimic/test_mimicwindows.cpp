@@ -85,6 +85,8 @@ TEST_F(MimicWindowTest, RenderProblemsAreToldOnceAndThePictureStays)
     const QString gif = dir.filePath("panel.gif");
     ASSERT_TRUE(QFile::copy(BinFile("panel.jpg"), gif));
     const QImage before = mimic.Renderer().Image();
+    prompts.ExpectError("Image format not recognised");
+    prompts.ExpectError("N7_999.kb2");
     mimic.Renderer().SetPictureFile(gif);
     mimic.Rerender();
     mimic.resize(1200, 516);
