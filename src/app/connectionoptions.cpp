@@ -51,7 +51,7 @@ int SecondsToTicks(double seconds)
     return int(std::rint(ticks));
 }
 
-bool ChooseConnection(TdatViewer& config, TPrompts& prompts, TConnectionSettings* chosen)
+bool ChooseConnection(TdatViewer& config, TAppPrompts& prompts, TConnectionSettings* chosen)
 {
     TConnectionSettings settings = StoredConnection(config);
     if (!prompts.ConnectionDialog(settings, config.FastZellink()))
@@ -62,7 +62,7 @@ bool ChooseConnection(TdatViewer& config, TPrompts& prompts, TConnectionSettings
     return true;
 }
 
-bool EditOptions(TdatViewer& config, TPrompts& prompts, const QString& caption)
+bool EditOptions(TdatViewer& config, TAppPrompts& prompts, const QString& caption)
 {
     TOptionValues values = StoredOptions(config);
     const bool ok = prompts.OptionsDialog(values, caption);

@@ -2,7 +2,7 @@
 // The connection and options choices as the configuration keeps them, and the two flows that ask
 // the user through the prompt interface and store the answer.
 
-#include "link/prompts.h"
+#include "app/appprompts.h"
 #include "link/IOIface.h"
 
 class TdatViewer;
@@ -20,6 +20,6 @@ int SecondsToTicks(double seconds);
 
 // Asks for the serial connection, starting from the stored one. On OK the choice is stored, put
 // into `chosen` and the result is true; Cancel leaves the configuration as it was.
-bool ChooseConnection(TdatViewer& config, TPrompts& prompts, TConnectionSettings* chosen = nullptr);
+bool ChooseConnection(TdatViewer& config, TAppPrompts& prompts, TConnectionSettings* chosen = nullptr);
 // Shows the options dialog; OK stores the options. Closing it in any way ends the first run.
-bool EditOptions(TdatViewer& config, TPrompts& prompts, const QString& caption = {});
+bool EditOptions(TdatViewer& config, TAppPrompts& prompts, const QString& caption = {});

@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "link/prompts.h"
+#include "app/appprompts.h"
 
 class TLumsLanguageComp;
 
-class TDialogPrompts : public TPrompts
+class TDialogPrompts : public TAppPrompts
 {
 public:
     explicit TDialogPrompts(QWidget* parent = nullptr) : m_parent(parent) {}

@@ -32,7 +32,7 @@
 #include "device/session.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
-#include "link/prompts.h"
+#include "app/appprompts.h"
 #include "link/tracesink.h"
 #include "mimic/displayrecord.h"
 
@@ -65,7 +65,7 @@ QIcon LanguageIcon()
 
 } // namespace
 
-TFrmMain::TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent, int tickMs)
+TFrmMain::TFrmMain(TdatViewer& config, TAppPrompts& prompts, QWidget* parent, int tickMs)
     : QMainWindow(parent), m_config(config), m_prompts(prompts), m_exceptionReporter(prompts), m_tickMs(tickMs)
 {
     setObjectName("FrmMain");

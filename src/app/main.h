@@ -21,7 +21,7 @@ class TdatViewer;
 class TFrmDebug;
 class TLinkEngine;
 class TLumsLanguageComp;
-class TPrompts;
+class TAppPrompts;
 class TTestPage;
 class TCalibrationPage;
 class TDisplayPage;
@@ -38,7 +38,7 @@ class TFrmMain : public QMainWindow
 
 public:
     // `tickMs`: the link's tick (tests run the window with short ticks).
-    TFrmMain(TdatViewer& config, TPrompts& prompts, QWidget* parent = nullptr, int tickMs = 100);
+    TFrmMain(TdatViewer& config, TAppPrompts& prompts, QWidget* parent = nullptr, int tickMs = 100);
     ~TFrmMain() override;
 
     // Set when start-up failed: the user has been told, and the program must end.
@@ -112,7 +112,7 @@ private:
     QAction* NewAction(const char* name, const QString& text, const QString& hint = {});
 
     TdatViewer& m_config;
-    TPrompts& m_prompts;
+    TAppPrompts& m_prompts;
     TExceptionReporter m_exceptionReporter;
     std::unique_ptr<TLumsLanguageComp> m_language;
     TFrmDebug* m_frmDebug = nullptr;

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "app/appprompts.h"
 #include "app/displaypage.h"
 #include "app/dmViewer.h"
 #include "app/logpage.h"

@@ -3,7 +3,7 @@
 // fast optical link, and whether the user may hold instrument saves back.
 
 #include "lang/translateddialog.h"
-#include "link/prompts.h"
+#include "app/appprompts.h"
 
 class QCheckBox;
 class QGroupBox;

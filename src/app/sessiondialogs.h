@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "lang/translateddialog.h"
-#include "link/prompts.h"
+#include "device/sessionprompts.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 #include "device/device.h"
 #include "device/menutree.h"
 #include "link/linkengine.h"
-#include "link/prompts.h"
+#include "device/sessionprompts.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -62,7 +62,7 @@ private:
     qint64 m_lateReplies;
 };
 
-TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
+TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TSessionPrompts& prompts,
                                        QObject* parent)
     : QObject(parent), m_link(link), m_device(device), m_tree(tree), m_prompts(prompts)
 {

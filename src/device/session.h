@@ -5,7 +5,7 @@
 // save its settings (or holding saves back for a while), and the instrument commands: date and
 // time, reset, default configuration and factory defaults.
 //
-// Widget-free: the user is asked through TPrompts, and the main window follows through the
+// Widget-free: the user is asked through TSessionPrompts, and the main window follows through the
 // signals below. Every request goes through the link engine; menus and identity through TDevice.
 
 #include <functional>
@@ -18,7 +18,7 @@
 class TDevice;
 class TLinkEngine;
 class TMenuTree;
-class TPrompts;
+class TSessionPrompts;
 
 // Registers of the session and the instrument commands (beside LinkRegister and DeviceRegister).
 namespace SessionRegister {
@@ -65,7 +65,7 @@ public:
         QStringLiteral("The instrument answers later than the reply time-out of %1 s allows. Choose a longer reply "
                        "time-out under Help > Options.");
 
-    TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TPrompts& prompts,
+    TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TSessionPrompts& prompts,
                        QObject* parent = nullptr);
     ~TInstrumentSession() override;
 
@@ -167,7 +167,7 @@ private:
     TLinkEngine& m_link;
     TDevice& m_device;
     TMenuTree& m_tree;
-    TPrompts& m_prompts;
+    TSessionPrompts& m_prompts;
     QTimer m_keepAlive;
 
     int m_passcodeLevel = alNone;

@@ -20,10 +20,10 @@
 #include "testfailure.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
-#include "link/prompts.h"
+#include "app/appprompts.h"
 #include "link/trafficsender.h"
 
-class ScriptedPrompts : public TPrompts
+class ScriptedPrompts : public TAppPrompts
 {
 public:
     struct Shown

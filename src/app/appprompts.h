@@ -1,0 +1,28 @@
+#pragma once
+// The prompts of the main window, on top of the sessions' (device/sessionprompts.h): the one
+// interface that the program's real dialogs and the tests' scripted answers implement whole.
+
+#include "device/sessionprompts.h"
+
+struct TConnectionSettings; // link/IOIface.h
+
+// The installation-wide options of the options dialog.
+struct TOptionValues
+{
+    int SerTimeoutTicks = 20; // serial reply time-out in 100 ms ticks
+    bool FastZellink = false;
+    bool AllowSaveBlock = false;
+
+    bool operator==(const TOptionValues&) const = default;
+};
+
+class TAppPrompts : public TSessionPrompts
+{
+public:
+    // The connection dialog, filled from `settings`; on OK `settings` holds the user's choice and the
+    // result is true. `fastLinkAllowed` makes a chosen optical link cable type 2 instead of 1.
+    virtual bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) = 0;
+    // The options dialog, filled from `values`, with `caption` (empty: the dialog's own); on OK
+    // `values` holds the user's choice and the result is true.
+    virtual bool OptionsDialog(TOptionValues& values, const QString& caption = {}) = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The prompts of the instrument sessions, on top of the link's (link/prompts.h).
+
+#include <QStringList>
+
+#include "link/prompts.h"
+
+class TLinkEngine;
+
+// The choice of the "Read Instrument Settings" dialog: the position of the menu among those
+// offered, and whether the whole menu is read at once.
+struct TReadSettingsChoice
+{
+    int Menu = 0;
+    bool ReadEntire = false;
+
+    bool operator==(const TReadSettingsChoice&) const = default;
+};
+
+class TSessionPrompts : public TPrompts
+{
+public:
+    // The passcode dialog ("Enter Passcode"): on OK `passcode` holds the typed digits (at most
+    // six) and the result is true.
+    virtual bool PasscodeDialog(QString& passcode) = 0;
+    // "Read Instrument Settings", offering `menus` in order, filled from `choice`; on OK `choice`
+    // holds the user's choice and the result is true.
+    virtual bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) = 0;
+    // "Set Date and Time", showing the instrument's own date and time as `link` delivers it
+    // (TLinkEngine::ClockText). True for "Set".
+    virtual bool ClockDialog(TLinkEngine& link) = 0;
+};
