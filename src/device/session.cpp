@@ -31,12 +31,14 @@ QString Hex(uint32_t value)
 // One command at a time. The window stays live while a command waits for the instrument, so the
 // user can give another one meanwhile; run inside the first, it would pull the settings tree or
 // the passcode level from under it. It is refused with a word instead.
-// A command during which replies came after the reply time-out ends by saying so.
+// A command during which replies came after the reply time-out ends by saying so; one during which
+// a request went unanswered says that in the status bar (the link's box comes once per outage).
 class TInstrumentSession::CommandScope
 {
 public:
     explicit CommandScope(TInstrumentSession& session)
-        : m_session(session), m_started(!session.m_commandUnderWay), m_lateReplies(session.m_link.LateReplyCount())
+        : m_session(session), m_started(!session.m_commandUnderWay), m_lateReplies(session.m_link.LateReplyCount()),
+          m_unanswered(session.m_link.UnansweredCount()), m_noAnswerNotices(session.m_noAnswerNotices)
     {
         if (m_started)
             m_session.m_commandUnderWay = true;
@@ -50,6 +52,8 @@ public:
         m_session.m_commandUnderWay = false;
         if (RepliesCameLate())
             m_session.ReportLateReplies();
+        else if (m_session.m_link.UnansweredCount() != m_unanswered && m_session.m_noAnswerNotices == m_noAnswerNotices)
+            m_session.ReportNoAnswer();
     }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
@@ -60,6 +64,8 @@ private:
     TInstrumentSession& m_session;
     bool m_started;
     qint64 m_lateReplies;
+    qint64 m_unanswered;
+    int m_noAnswerNotices; // the command told of its own
 };
 
 TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TSessionPrompts& prompts,
@@ -108,8 +114,10 @@ bool TInstrumentSession::CheckInstrument()
 // want of an answer. A closed link was reported by the transport.
 void TInstrumentSession::ReportNoAnswer()
 {
-    if (m_link.IsConnected())
+    if (m_link.IsConnected()) {
+        ++m_noAnswerNotices;
         emit Notice(kNoAnswerNotice);
+    }
 }
 
 void TInstrumentSession::ReportLateReplies()

@@ -178,4 +178,5 @@ private:
     bool m_savesBlocked = false;
     bool m_settingsSaved = false;
     bool m_commandUnderWay = false;
+    int m_noAnswerNotices = 0; // status-bar notices of commands that went unanswered
 };

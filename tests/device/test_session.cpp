@@ -285,6 +285,12 @@ TEST_F(SessionOnSim, SilentInstrumentStartsNoSessionAfterOneUnansweredRead)
     EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
     ASSERT_EQ(notices.count(), 2);
     EXPECT_EQ(notices.at(1).at(0).toString(), TInstrumentSession::kNoAnswerNotice);
+
+    // Every other command that goes unanswered is told once in the status bar as well.
+    session.LockAccess();
+    EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
+    ASSERT_EQ(notices.count(), 3);
+    EXPECT_EQ(notices.at(2).at(0).toString(), TInstrumentSession::kNoAnswerNotice);
 }
 
 TEST_F(SessionOnSim, KeepAliveWhileOpenThenEndSessionLocksAndForgets)
