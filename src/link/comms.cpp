@@ -135,8 +135,8 @@ QByteArray FrameMessage(const QString& text, bool useCrc)
     return body + kCr + kLf;
 }
 
-MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator)
-    : m_onMessage(std::move(onMessage)), m_beforeTerminator(std::move(beforeTerminator))
+MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator, Tap tap)
+    : m_onMessage(std::move(onMessage)), m_beforeTerminator(std::move(beforeTerminator)), m_tap(std::move(tap))
 {
 }
 
@@ -144,8 +144,12 @@ void MessageAssembler::Feed(const QByteArray& chunk)
 {
     m_queue.append(chunk);
     // A nested Feed (from a callback) drains the same queue, so the outer loop simply finds it empty.
-    while (m_queuePos < m_queue.size())
-        Step(static_cast<unsigned char>(m_queue.at(m_queuePos++)));
+    while (m_queuePos < m_queue.size()) {
+        const char c = m_queue.at(m_queuePos++);
+        if (m_tap)
+            m_tap(c);
+        Step(static_cast<unsigned char>(c));
+    }
     m_queue.clear();
     m_queuePos = 0;
 }

@@ -45,18 +45,20 @@ inline constexpr char kEot = 0x04;
 QByteArray FrameMessage(const QString& text, bool useCrc);
 
 // Cuts received characters into complete message texts, handing each one to the callback.
-// The callback may run a nested event loop that feeds more characters: they are queued behind the
-// rest of the current chunk, so characters are always cut in the order they arrived.
+// The callbacks may run a nested event loop that feeds more characters: they are queued behind the
+// rest of the current chunk, so characters are always cut (and tapped) in the order they arrived.
 class MessageAssembler
 {
 public:
     using Handler = std::function<void(const QString& message)>;
     // Called just before a terminator (LF or EOT) acts, so traffic displays can flush first.
     using BeforeTerminator = std::function<void()>;
+    // Sees every character as it is cut, before it acts: the raw stream for traffic displays.
+    using Tap = std::function<void(char c)>;
 
     static constexpr int kMaxLength = 300;
 
-    explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {});
+    explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {}, Tap tap = {});
     void Feed(const QByteArray& chunk);
     void Feed(char c);
     void Clear() { m_buffer.clear(); }
@@ -68,6 +70,7 @@ private:
 
     Handler m_onMessage;
     BeforeTerminator m_beforeTerminator;
+    Tap m_tap;
     QString m_buffer;
     QByteArray m_queue; // received characters not yet cut
     qsizetype m_queuePos = 0;

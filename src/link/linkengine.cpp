@@ -52,7 +52,8 @@ private:
 
 TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_tickMs(std::max(1, tickMs)), m_transport(new TIOIfaceNull(this)),
-      m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); })
+      m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); },
+                  [this](char c) { m_trace.append(QChar(static_cast<unsigned char>(c))); })
 {
     // The tick is queued rather than run inside the timer's own event: a timer does not fire again
     // while its handler runs, so a wait started from something the tick set off would never end.
@@ -148,8 +149,6 @@ void TLinkEngine::StateChanged(bool connected)
     m_overdue.clear();
     m_trace.clear();
     m_assembler.Clear();
-    m_rxQueue.clear();
-    m_rxPos = 0;
     if (!connected)
         EndWaits();
     emit ConnectionChanged(connected);
@@ -400,16 +399,9 @@ int TLinkEngine::WaitState() const
 
 void TLinkEngine::ReceiveChars(const QByteArray& chunk)
 {
-    // A line handler may wait, and characters received meanwhile come in here again: they join
-    // the queue, and the nested call works it off, so characters are handled in arrival order.
-    m_rxQueue.append(chunk);
-    while (m_rxPos < m_rxQueue.size()) {
-        const char c = m_rxQueue.at(m_rxPos++);
-        m_trace.append(QChar(static_cast<unsigned char>(c)));
-        m_assembler.Feed(c);
-    }
-    m_rxQueue.clear();
-    m_rxPos = 0;
+    // A line handler may wait, and characters received meanwhile come in here again: the
+    // assembler queues them behind the rest of the chunk, so they are handled in arrival order.
+    m_assembler.Feed(chunk);
 }
 
 void TLinkEngine::HandleReplyLine(const QString& line)

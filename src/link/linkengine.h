@@ -287,7 +287,5 @@ private:
 
     QString m_trace; // received characters not yet shown
     MessageAssembler m_assembler;
-    QByteArray m_rxQueue; // received characters not yet cut
-    qsizetype m_rxPos = 0;
     QString m_lastSentText;
 };
