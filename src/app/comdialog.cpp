@@ -12,6 +12,7 @@
 #include "app/radiogroup.h"
 #include "lang/LumsLang.h"
 #include "link/prompts.h"
+#include "link/protocol.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const QString kAnyAddress = QStringLiteral("Any");
 QStringList AddressItems()
 {
     QStringList items{kAnyAddress};
-    for (int address = 1; address <= 31; ++address)
+    for (int address = UnitAddress::Any + 1; address <= UnitAddress::Highest; ++address)
         items << QString::number(address);
     return items;
 }

@@ -3,6 +3,7 @@
 
 #include "device/device.h"
 
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -131,69 +132,67 @@ void TDevice::CachedRead(int command, TMenuCacheItem::KnownBit bit)
 
 void TDevice::ReadType()
 {
-    CachedRead(DeviceCommand::ReadType, TMenuCacheItem::TypeKnown);
+    CachedRead(Command::ReadType, TMenuCacheItem::TypeKnown);
 }
 
 void TDevice::ReadMinimum()
 {
-    CachedRead(DeviceCommand::ReadMinimum, TMenuCacheItem::MinimumKnown);
+    CachedRead(Command::ReadMinimum, TMenuCacheItem::MinimumKnown);
 }
 
 void TDevice::ReadMaximum()
 {
-    CachedRead(DeviceCommand::ReadMaximum, TMenuCacheItem::MaximumKnown);
+    CachedRead(Command::ReadMaximum, TMenuCacheItem::MaximumKnown);
 }
 
 void TDevice::ReadFormatted()
 {
-    Request(DeviceCommand::ReadFormatted);
+    Request(Command::ReadFormatted);
 }
 
 void TDevice::ReadOptionText(int index)
 {
-    Request(DeviceCommand::ReadOptionText, Hex(static_cast<uint32_t>(index), 2));
+    Request(Command::ReadOptionText, Hex(static_cast<uint32_t>(index), 2));
 }
 
 void TDevice::ReadPermission()
 {
-    Request(DeviceCommand::ReadPermission);
+    Request(Command::ReadPermission);
 }
 
 void TDevice::Execute(const QString& argument)
 {
-    Request(DeviceCommand::Execute, argument);
+    Request(Command::Execute, argument);
 }
 
 void TDevice::ReadRaw()
 {
-    Request(DeviceCommand::ReadRaw);
+    Request(Command::Read);
 }
 
 void TDevice::Write(const QString& value)
 {
-    Request(DeviceCommand::Write, value);
+    Request(Command::Write, value);
 }
 
 void TDevice::ReadChildList()
 {
-    Request(DeviceCommand::ReadChildList, m_instance);
+    Request(Command::ReadChildList, m_instance);
 }
 
 void TDevice::ReadItemHeader()
 {
-    Request(DeviceCommand::ReadItemHeader, m_instance);
+    Request(Command::ReadItemHeader, m_instance);
 }
 
 void TDevice::TouchSession()
 {
-    Exchange(m_addressPrefix + Hex(DeviceCommand::Write, 2) + Hex(DeviceRegister::SessionControl, 4) +
-             QStringLiteral(":FF"));
+    Exchange(m_addressPrefix + Hex(Command::Write, 2) + Hex(Register::SessionControl, 4) + QStringLiteral(":FF"));
 }
 
 void TDevice::NotifyMenuChanged()
 {
-    Exchange(m_addressPrefix + Hex(DeviceCommand::Execute, 2) + Hex(DeviceRegister::MenuChanged, 4) + u':' +
-             m_register);
+    Exchange(m_addressPrefix + Hex(Command::Execute, 2) + Hex(Register::MenuChanged, 4) + u':' + m_register);
 }
 
 QString TDevice::UntrimmedReplyData() const
@@ -207,7 +206,7 @@ QString TDevice::UntrimmedReplyData() const
 bool TDevice::ReadRawAt(int registerNumber)
 {
     SetRegisterNumber(registerNumber);
-    return Request(DeviceCommand::ReadRaw);
+    return Request(Command::Read);
 }
 
 bool TDevice::ReadIdentity()
@@ -219,17 +218,17 @@ bool TDevice::ReadIdentity()
     m_commsType.clear();
     m_register00E1Text.clear();
     m_tokenVersion.clear();
-    if (ReadRawAt(DeviceRegister::SerialNumber))
+    if (ReadRawAt(Register::SerialNumber))
         m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
-    if (ReadRawAt(DeviceRegister::InstrumentName))
+    if (ReadRawAt(Register::InstrumentName))
         m_instrumentName = m_replyText;
-    if (ReadRawAt(DeviceRegister::SoftwareVersion))
+    if (ReadRawAt(Register::SoftwareVersion))
         m_softwareVersion = m_replyText;
-    if (ReadRawAt(DeviceRegister::CommsType))
+    if (ReadRawAt(Register::CommsType))
         m_commsType = m_replyText;
-    if (ReadRawAt(DeviceRegister::Region))
+    if (ReadRawAt(Register::Region))
         m_register00E1Text = m_replyText;
-    if (ReadRawAt(DeviceRegister::TokenVersion))
+    if (ReadRawAt(Register::TokenVersion))
         m_tokenVersion = m_replyText;
     return run.Complete();
 }
@@ -262,7 +261,7 @@ void TDevice::SetSpanValue(uint32_t value)
 {
     CursorGuard cursor(*this);
     m_spanValue = value;
-    if (!ReadRawAt(DeviceRegister::SpanReference))
+    if (!ReadRawAt(Register::SpanReference))
         return;
     // Without a full-scale value there is nothing to scale by: the scaled span stays 0.
     m_spanScaled = m_fullScale == 0
@@ -275,10 +274,10 @@ void TDevice::ReadCalibrationInfo()
     if (!m_exchange)
         return;
     ClearCalibrationInfo();
-    if (ReadRawAt(DeviceRegister::FullScale))
+    if (ReadRawAt(Register::FullScale))
         m_fullScale = ReplyValue();
-    SetRegisterNumber(DeviceRegister::ShownWeight);
-    if (Request(DeviceCommand::ReadFormatted)) {
+    SetRegisterNumber(Register::ShownWeight);
+    if (Request(Command::ReadFormatted)) {
         m_decimals = CountDecimals(m_replyText);
         // The display text ends in one status character (blank, or "N" for net) behind the two unit
         // characters; the trimmed reply text may have lost that blank, so the units are taken from
@@ -287,15 +286,15 @@ void TDevice::ReadCalibrationInfo()
         if (shown.size() >= 3)
             m_units = shown.mid(shown.size() - 3, 2);
     }
-    if (ReadRawAt(DeviceRegister::Capacity))
+    if (ReadRawAt(Register::Capacity))
         m_value002F = ReplyValue();
-    if (ReadRawAt(DeviceRegister::CalibrationRecord))
+    if (ReadRawAt(Register::CalibrationRecord))
         m_calibrationRecord = m_replyText;
-    if (ReadRawAt(DeviceRegister::ZeroValue))
+    if (ReadRawAt(Register::ZeroValue))
         SetZeroValue(ReplyValue());
-    if (ReadRawAt(DeviceRegister::SpanValue))
+    if (ReadRawAt(Register::SpanValue))
         SetSpanValue(ReplyValue());
-    SetRegisterNumber(DeviceRegister::LinearisationPoint);
+    SetRegisterNumber(Register::LinearisationPoint);
     for (int i = 0; i < kLinearisationPoints; ++i) {
         Execute(QString::number(i));
         m_linPoints[static_cast<size_t>(i)] = m_lastFailed ? 0 : static_cast<int32_t>(ReplyValue());
@@ -321,7 +320,7 @@ void TDevice::ReadDataStoreInfo()
     m_serialNumber.clear();
     m_oldestRecordText.clear();
     m_newestRecordText.clear();
-    if (ReadRawAt(DeviceRegister::SerialNumber))
+    if (ReadRawAt(Register::SerialNumber))
         m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
     ReadOldestRecord(m_oldestRecordText);
     ReadNewestRecord(m_newestRecordText);
@@ -339,21 +338,20 @@ bool TDevice::RecordRequest(int registerNumber, int command, const QString& data
 
 bool TDevice::ReadOldestRecord(QString& text)
 {
-    return RecordRequest(DeviceRegister::OldestRecord, DeviceCommand::Execute, QString(), text);
+    return RecordRequest(Register::OldestRecord, Command::Execute, QString(), text);
 }
 
 bool TDevice::ReadNewestRecord(QString& text)
 {
-    return RecordRequest(DeviceRegister::NewestRecord, DeviceCommand::Execute, QString(), text);
+    return RecordRequest(Register::NewestRecord, Command::Execute, QString(), text);
 }
 
 bool TDevice::SelectRecord(uint32_t recordNumber, QString& text)
 {
-    return RecordRequest(DeviceRegister::SelectRecord, DeviceCommand::Execute,
-                         QString::number(recordNumber, 16).toUpper(), text);
+    return RecordRequest(Register::SelectRecord, Command::Execute, QString::number(recordNumber, 16).toUpper(), text);
 }
 
 bool TDevice::ReadNextRecord(QString& text)
 {
-    return RecordRequest(DeviceRegister::NextRecord, DeviceCommand::Execute, QString(), text);
+    return RecordRequest(Register::NextRecord, Command::Execute, QString(), text);
 }

@@ -36,47 +36,6 @@ struct TMenuCacheItem
     bool Knows(KnownBit bit) const { return (Known & bit) != 0; }
 };
 
-// Registers the model reads by number.
-namespace DeviceRegister {
-inline constexpr int CommsType = 0x0001;
-inline constexpr int InstrumentName = 0x0003;
-inline constexpr int SoftwareVersion = 0x0004;
-inline constexpr int SerialNumber = 0x0005;
-inline constexpr int ShownWeight = 0x0025;
-inline constexpr int Capacity = 0x002F;
-inline constexpr int TokenVersion = 0x00E0;
-inline constexpr int Region = 0x00E1;
-inline constexpr int MenuChanged = 0x00EE;
-inline constexpr int SessionControl = 0x00EF;
-inline constexpr int CalibrationRecord = 0x00F8;
-inline constexpr int ZeroValue = 0x0111;
-inline constexpr int FullScale = 0x0112;
-inline constexpr int SpanValue = 0x0113;
-inline constexpr int LinearisationPoint = 0x0115;
-inline constexpr int SpanReference = 0x0121;
-inline constexpr int ButtonPrintFormat = 0xA304;
-inline constexpr int TotalPrintFormat = 0xA31E;
-inline constexpr int SelectRecord = 0x8291;
-inline constexpr int NextRecord = 0x8292;
-inline constexpr int OldestRecord = 0x8294;
-inline constexpr int NewestRecord = 0x8295;
-} // namespace DeviceRegister
-
-// Menu and value commands of the register protocol.
-namespace DeviceCommand {
-inline constexpr int ReadType = 0x01;
-inline constexpr int ReadMinimum = 0x02;
-inline constexpr int ReadMaximum = 0x03;
-inline constexpr int ReadFormatted = 0x05;
-inline constexpr int ReadOptionText = 0x0D;
-inline constexpr int ReadPermission = 0x0F;
-inline constexpr int Execute = 0x10;
-inline constexpr int ReadRaw = 0x11;
-inline constexpr int Write = 0x12;
-inline constexpr int ReadChildList = 0x14;
-inline constexpr int ReadItemHeader = 0x15;
-} // namespace DeviceCommand
-
 class TDevice : public QObject
 {
     Q_OBJECT

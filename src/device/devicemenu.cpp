@@ -5,6 +5,7 @@
 
 #include "device/device.h"
 #include "device/menutree.h"
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -80,8 +81,7 @@ QString TDevice::ReadPrintFormatBlanks(int registerNumber)
     // that the trimmed reply text has lost.
     if (!m_exchange)
         return {};
-    const QString reply =
-        Transact(m_addressPrefix + QString::asprintf("%02X%04X:", DeviceCommand::ReadRaw, registerNumber));
+    const QString reply = Transact(m_addressPrefix + QString::asprintf("%02X%04X:", Command::Read, registerNumber));
     if (reply.size() < 2 || (HexToInt(reply.left(2)) & 0x40) != 0)
         return {};
     const qsizetype colon = reply.indexOf(u':');
@@ -117,9 +117,9 @@ void TDevice::AddChild(TMenuNode* node, const QString& group, bool readEntire)
     }
     QString leadingBlanks;
     if (name == QLatin1String(kButtonPrintName))
-        leadingBlanks = ReadPrintFormatBlanks(DeviceRegister::ButtonPrintFormat);
+        leadingBlanks = ReadPrintFormatBlanks(Register::ButtonPrintFormat);
     else if (name == QLatin1String(kTotalPrintName))
-        leadingBlanks = ReadPrintFormatBlanks(DeviceRegister::TotalPrintFormat);
+        leadingBlanks = ReadPrintFormatBlanks(Register::TotalPrintFormat);
     const QString text = MenuNodeText(*item, leadingBlanks);
     tree->AddNode(node, text, std::move(item));
 }

@@ -5,6 +5,7 @@
 #include <QSortFilterProxyModel>
 
 #include "device/device.h"
+#include "link/protocol.h"
 
 struct TSettingsPreview::Node
 {
@@ -193,8 +194,7 @@ QStringList TSettingsPreview::LinesToSend(bool includeCalibration) const
             continue;
         lines << line.text;
     }
-    lines << TSettingsFile::RegisterLine(DeviceCommand::Execute, SettingsFileRegister::ProductsRestored,
-                                         QStringLiteral("00"));
+    lines << TSettingsFile::RegisterLine(Command::Execute, Register::ProductsRestored, QStringLiteral("00"));
     return lines;
 }
 

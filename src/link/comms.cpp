@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -28,17 +29,17 @@ struct ErrorBitText
 
 // In priority order: the first bit set chooses the text.
 constexpr std::array<ErrorBitText, 11> kErrorTexts{{
-    {0x0008, " CRC Required "},
-    {0x0010, " Session Timed Out "},
-    {0x0040, " Bad Parameter "},
-    {0x0080, " Save Settings Failed "},
-    {0x0100, " Illegal Operation "},
-    {0x0200, " Illegal Value "},
-    {0x0400, " Over Range "},
-    {0x0800, " Under Range "},
-    {0x1000, " Access Denied "},
-    {0x2000, " Feature Not implemented "},
-    {0x4000, " Unknown Error "},
+    {ErrorBit::CrcRequired, " CRC Required "},
+    {ErrorBit::SessionTimedOut, " Session Timed Out "},
+    {ErrorBit::BadParameter, " Bad Parameter "},
+    {ErrorBit::SaveFailed, " Save Settings Failed "},
+    {ErrorBit::IllegalOperation, " Illegal Operation "},
+    {ErrorBit::IllegalValue, " Illegal Value "},
+    {ErrorBit::OverRange, " Over Range "},
+    {ErrorBit::UnderRange, " Under Range "},
+    {ErrorBit::AccessDenied, " Access Denied "},
+    {ErrorBit::NotImplemented, " Feature Not implemented "},
+    {ErrorBit::UnknownError, " Unknown Error "},
 }};
 
 constexpr char kCr = 0x0D;
@@ -54,10 +55,10 @@ bool Tcommsobj::Parse(const QString& text)
     bool ok = true;
     int32_t addressByte = 0;
     if (ReadHexField(text, 0, 2, addressByte)) {
-        Flag7 = (addressByte & 0x80) != 0;
-        ErrorFlag = (addressByte & 0x40) != 0;
-        Flag5 = (addressByte & 0x20) != 0;
-        Address = addressByte & 0x1F;
+        Flag7 = (addressByte & AddressByte::Flag7) != 0;
+        ErrorFlag = (addressByte & AddressByte::ErrorFlag) != 0;
+        Flag5 = (addressByte & AddressByte::RequestFlag) != 0;
+        Address = static_cast<int32_t>(addressByte & AddressByte::UnitMask);
     } else {
         ok = false;
     }
@@ -73,8 +74,8 @@ bool Tcommsobj::Parse(const QString& text)
 
 QString Tcommsobj::Format() const
 {
-    const uint32_t addressByte =
-        static_cast<uint32_t>(Address) | (Flag7 ? 0x80u : 0u) | (ErrorFlag ? 0x40u : 0u) | (Flag5 ? 0x20u : 0u);
+    const uint32_t addressByte = static_cast<uint32_t>(Address) | (Flag7 ? AddressByte::Flag7 : 0u) |
+                                 (ErrorFlag ? AddressByte::ErrorFlag : 0u) | (Flag5 ? AddressByte::RequestFlag : 0u);
     return QString::asprintf("%02X%02X%04X:", addressByte, static_cast<uint32_t>(Command),
                              static_cast<uint32_t>(Register)) +
            DataText;

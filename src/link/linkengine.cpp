@@ -8,17 +8,9 @@
 
 #include "link/logcategories.h"
 #include "link/prompts.h"
+#include "link/protocol.h"
 
 namespace {
-
-constexpr int kCmdRead = 0x11;
-constexpr int kCmdWrite = 0x12;
-constexpr uint32_t kUnknownErrorBit = 0x4000;
-// Status registers whose reply data says whether the operation worked (0 = it did).
-constexpr int kStatusRegisterA = 0x0103;
-constexpr int kStatusRegisterB = 0x0104;
-
-const QString kSessionRefreshData = QStringLiteral("FF"); // written to the session control register
 
 const char kNotRespondingText[] = "Instrument not responding";
 const char kBusyText[] = "The instrument is busy with another request. Please try again.";
@@ -230,8 +222,9 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
     m_replyMessage = answered ? request.reply : Tcommsobj{};
     if (!answered || request.reply.ErrorFlag)
         return false;
-    const bool statusRegister =
-        request.reply.Register == kStatusRegisterA || request.reply.Register == kStatusRegisterB;
+    // Status registers: their reply data says whether the step worked (0 = it did).
+    const bool statusRegister = request.reply.Register == Register::StartSpanCalibration ||
+                                request.reply.Register == Register::SetLinearisationPoint;
     return !(statusRegister && request.reply.DataValue != 0);
 }
 
@@ -314,9 +307,9 @@ bool TLinkEngine::Await(PendingRequest& request)
 
     // A long run of requests (a menu read) leaves no idle tick for the session refresh, and the
     // instrument drops a session that stays silent: the refresh goes out ahead of the request.
-    if (SessionRefreshWanted() && request.message.Register != LinkRegister::SessionControl) {
+    if (SessionRefreshWanted() && request.message.Register != Register::SessionControl) {
         m_sessionRefreshDue = false;
-        SendUnwaited(NewRequest(kCmdWrite, LinkRegister::SessionControl, kSessionRefreshData));
+        SendUnwaited(NewRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData)));
     }
     const bool tolerant = m_tolerateLoss;
     for (int attempts = 1;; ++attempts) {
@@ -421,9 +414,9 @@ void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line
     switch (m_pollMode) {
     case pmDisplay:
     case pmCalibration:
-        if (message.Register == LinkRegister::Display)
+        if (message.Register == Register::Display)
             emit DisplayData(m_pollMode, message.DataText);
-        else if (message.Register == LinkRegister::MvPerVolt)
+        else if (message.Register == Register::MvPerVolt)
             emit MvPerVolt(m_pollMode, static_cast<int32_t>(message.DataValue) / 10000.0);
         break;
     case pmLog:
@@ -440,7 +433,7 @@ void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line
     case pmClock:
         if (message.ErrorFlag)
             emit ClockText({});
-        else if (message.Register == LinkRegister::Clock)
+        else if (message.Register == Register::Clock)
             emit ClockText(message.DataText);
         break;
     default:
@@ -464,7 +457,8 @@ void TLinkEngine::MatchReply(const QString& line)
     request->answered = true;
     request->waiting = false;
     m_onWire = nullptr;
-    if (request->reportErrors && reply.ErrorFlag && !(m_silenceUnknownError && reply.HasErrorBits(kUnknownErrorBit)))
+    if (request->reportErrors && reply.ErrorFlag &&
+        !(m_silenceUnknownError && reply.HasErrorBits(ErrorBit::UnknownError)))
         ShowRegisterError(reply);
 }
 
@@ -557,7 +551,8 @@ bool TLinkEngine::SessionRefreshWanted() const
 void TLinkEngine::PollOrRefreshSession()
 {
     if (SessionRefreshWanted()) {
-        SendRegisterRequest(kCmdWrite, LinkRegister::SessionControl, kSessionRefreshData, false, false);
+        SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData), false,
+                            false);
         m_sessionRefreshDue = false;
         m_busyTicks = m_replyTimeoutTicks;
         return;
@@ -565,12 +560,12 @@ void TLinkEngine::PollOrRefreshSession()
     switch (m_pollMode) {
     case pmDisplay:
     case pmCalibration:
-        SendRegisterRequest(kCmdRead, LinkRegister::Display, {}, false, false);
-        SendRegisterRequest(kCmdRead, LinkRegister::MvPerVolt, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::Display, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, false, false);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     case pmClock:
-        SendRegisterRequest(kCmdRead, LinkRegister::Clock, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::Clock, {}, false, false);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     default:

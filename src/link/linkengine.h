@@ -62,13 +62,6 @@ enum TPollMode : int {
     pmDataStore = 9,
 };
 
-namespace LinkRegister {
-inline constexpr int Display = 0x0009;
-inline constexpr int MvPerVolt = 0x0023;
-inline constexpr int SessionControl = 0x00EF;
-inline constexpr int Clock = 0x0150;
-} // namespace LinkRegister
-
 class TLinkEngine : public QObject
 {
     Q_OBJECT
