@@ -3,6 +3,8 @@
 
 #include "device/device.h"
 
+#include <optional>
+
 #include "link/protocol.h"
 #include "link/texthelpers.h"
 
@@ -16,6 +18,21 @@ QString Hex(uint32_t value, int digits)
 bool IsBlankOrControl(QChar c)
 {
     return c.unicode() <= 0x20;
+}
+
+// The number of a register text: exactly four hexadecimal digits.
+std::optional<int> RegisterNumberOf(const QString& text)
+{
+    if (text.size() != 4)
+        return std::nullopt;
+    int number = 0;
+    for (const QChar c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        number = number * 16 + digit;
+    }
+    return number;
 }
 
 QString TrimBlanksAndControls(const QString& text)
@@ -55,33 +72,38 @@ int32_t TDevice::ReplySignedValue() const
 
 // --- requests ------------------------------------------------------------------------------------
 
-QString TDevice::Transact(const QString& line)
+QString TDevice::Transact(const Tcommsobj& request)
 {
     if (m_readRuns > 0 && m_readRunUnanswered)
         return {};
-    QString reply = m_exchange(line);
+    QString reply = m_exchange(request.Format());
     if (reply.isEmpty() && m_readRuns > 0)
         m_readRunUnanswered = true;
     return reply;
 }
 
-bool TDevice::Exchange(const QString& line)
+bool TDevice::Exchange(const Tcommsobj& request)
 {
     if (!m_exchange) {
         m_lastFailed = true;
         return false;
     }
-    m_lastReply = Transact(line);
-    const qsizetype colon = m_lastReply.indexOf(u':');
-    m_replyText = colon < 0 ? QString() : TrimBlanksAndControls(m_lastReply.mid(colon + 1, kReplyTextLimit));
-    // The reply's first byte carries the error flag (0x40).
-    m_lastFailed = m_lastReply.size() < 2 || (HexToInt(m_lastReply.left(2)) & 0x40) != 0;
+    m_lastReply = Transact(request);
+    m_reply = Tcommsobj();
+    const bool parsed = m_reply.Parse(m_lastReply);
+    m_replyText = parsed ? TrimBlanksAndControls(UntrimmedReplyData()) : QString();
+    m_lastFailed = !parsed || m_reply.ErrorFlag;
     return !m_lastFailed;
 }
 
 bool TDevice::Request(int command, const QString& data)
 {
-    return Exchange(m_addressPrefix + Hex(static_cast<uint32_t>(command), 2) + m_register + u':' + data);
+    const std::optional<int> reg = RegisterNumberOf(m_register);
+    if (!reg) {
+        m_lastFailed = true;
+        return false;
+    }
+    return Exchange(Tcommsobj::NewRequest(command, *reg, data));
 }
 
 TMenuCacheItem& TDevice::CacheFor(const QString& registerText)
@@ -187,18 +209,22 @@ void TDevice::ReadItemHeader()
 
 void TDevice::TouchSession()
 {
-    Exchange(m_addressPrefix + Hex(Command::Write, 2) + Hex(Register::SessionControl, 4) + QStringLiteral(":FF"));
+    Exchange(Tcommsobj::NewRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData)));
 }
 
 void TDevice::NotifyMenuChanged()
 {
-    Exchange(m_addressPrefix + Hex(Command::Execute, 2) + Hex(Register::MenuChanged, 4) + u':' + m_register);
+    Exchange(Tcommsobj::NewRequest(Command::Execute, Register::MenuChanged, m_register));
 }
 
 QString TDevice::UntrimmedReplyData() const
 {
-    const qsizetype colon = m_lastReply.indexOf(u':');
-    return colon < 0 ? QString() : m_lastReply.mid(colon + 1, kReplyTextLimit);
+    return m_reply.DataText.left(kReplyTextLimit);
+}
+
+QString TDevice::ReplyLeadingBlanks() const
+{
+    return LeadingBlanks(UntrimmedReplyData());
 }
 
 // --- identity and calibration snapshots ----------------------------------------------------------
@@ -209,17 +235,27 @@ bool TDevice::ReadRawAt(int registerNumber)
     return Request(Command::Read);
 }
 
-bool TDevice::ReadIdentity()
+void TDevice::ReadSerialNumber()
 {
-    ReadRunScope run(*this);
+    if (ReadRawAt(Register::SerialNumber))
+        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+}
+
+void TDevice::ClearIdentity()
+{
     m_serialNumber.clear();
     m_instrumentName.clear();
     m_softwareVersion.clear();
     m_commsType.clear();
     m_register00E1Text.clear();
     m_tokenVersion.clear();
-    if (ReadRawAt(Register::SerialNumber))
-        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+}
+
+bool TDevice::ReadIdentity()
+{
+    ReadRunScope run(*this);
+    ClearIdentity();
+    ReadSerialNumber();
     if (ReadRawAt(Register::InstrumentName))
         m_instrumentName = m_replyText;
     if (ReadRawAt(Register::SoftwareVersion))
@@ -249,12 +285,7 @@ void TDevice::ClearCalibrationInfo()
 void TDevice::ClearSnapshots()
 {
     ClearCalibrationInfo();
-    m_serialNumber.clear();
-    m_instrumentName.clear();
-    m_softwareVersion.clear();
-    m_commsType.clear();
-    m_register00E1Text.clear();
-    m_tokenVersion.clear();
+    ClearIdentity();
 }
 
 void TDevice::SetSpanValue(uint32_t value)
@@ -320,8 +351,7 @@ void TDevice::ReadDataStoreInfo()
     m_serialNumber.clear();
     m_oldestRecordText.clear();
     m_newestRecordText.clear();
-    if (ReadRawAt(Register::SerialNumber))
-        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+    ReadSerialNumber();
     ReadOldestRecord(m_oldestRecordText);
     ReadNewestRecord(m_newestRecordText);
 }

@@ -3,8 +3,9 @@
 // instrument's own description of its settings menu read into a TMenuTree, a cache of per-register
 // facts that never change while the program runs, and the identity and calibration snapshots.
 //
-// Every request is one line handed to the exchange function, which sends it and returns the reply
-// line (empty when none came). The model never shows anything: callers read LastFailed().
+// Every request is a register message whose text is handed to the exchange function, which sends it
+// and returns the reply's text (empty when none came). The model never shows anything: callers read
+// LastFailed().
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include "device/menuitem.h"
+#include "link/comms.h"
 
 class TMenuNode;
 class TMenuTree;
@@ -61,11 +63,14 @@ public:
     void SetInstance(const QString& text) { m_instance = text; }
     const QString& Instance() const { return m_instance; }
 
-    // The outcome of the last request. A request that could not be made (no exchange function)
-    // counts as failed and leaves the last reply as it was.
+    // The outcome of the last request. A request that could not be made (no exchange function, or
+    // a cursor that names no register: four hexadecimal digits) counts as failed, is not sent and
+    // leaves the last reply as it was. A reply that is no register message counts as failed.
     bool LastFailed() const { return m_lastFailed; }
     const QString& LastReply() const { return m_lastReply; }
     const QString& ReplyText() const { return m_replyText; }
+    // The blanks that the last reply's data began with, which ReplyText (trimmed) has lost.
+    QString ReplyLeadingBlanks() const;
     uint32_t ReplyValue() const;
     int32_t ReplySignedValue() const; // bit 15 extended to the upper 16 bits
 
@@ -185,10 +190,12 @@ private:
 
     // Sends one request on the current register; true when it was answered without an error.
     bool Request(int command, const QString& data = QString());
-    bool Exchange(const QString& line);
-    // The reply line to `line`; empty when none came, or when the running read run has gone unanswered.
-    QString Transact(const QString& line);
+    bool Exchange(const Tcommsobj& request);
+    // The reply text to `request`; empty when none came, or when the running read run has gone unanswered.
+    QString Transact(const Tcommsobj& request);
     void CachedRead(int command, TMenuCacheItem::KnownBit bit);
+    void ClearIdentity();
+    void ReadSerialNumber();
     TMenuCacheItem& CacheFor(const QString& registerText);
     QStringList ReadOptionRange(TMenuCacheItem& entry, int type);
     QString ReadPrintFormatBlanks(int registerNumber);
@@ -198,10 +205,10 @@ private:
     bool ReadRawAt(int registerNumber);
 
     ExchangeFunction m_exchange;
-    QString m_addressPrefix = QStringLiteral("20");
     QString m_register;
     QString m_instance;
     QString m_lastReply;
+    Tcommsobj m_reply; // m_lastReply parsed
     QString m_replyText;
     bool m_lastFailed = true; // no reply yet
     bool m_fullAccess = false;

@@ -72,12 +72,7 @@ QString TSettingsLine::DisplayText() const
 
 QString TSettingsFile::RegisterLine(int command, int registerNumber, const QString& data)
 {
-    Tcommsobj request;
-    request.Flag5 = true;
-    request.Command = command & 0xFF;
-    request.Register = registerNumber & 0xFFFF;
-    request.DataText = data;
-    return request.Format();
+    return Tcommsobj::NewRequest(command & 0xFF, registerNumber & 0xFFFF, data).Format();
 }
 
 std::optional<TSettingsLine> TSettingsFile::ParseLine(const QString& text, int number)

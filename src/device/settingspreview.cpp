@@ -118,8 +118,7 @@ std::map<int, QString> TSettingsPreview::ReadInstrumentValues(TDevice& device, c
         device.ReadRaw();
         if (!device.LastFailed()) {
             // As the file holds it: with the leading blanks the reply text has lost.
-            const QString& reply = device.LastReply();
-            values[reg] = LeadingBlanks(reply.mid(reply.indexOf(u':') + 1)) + device.ReplyText();
+            values[reg] = device.ReplyLeadingBlanks() + device.ReplyText();
         } else if (device.LastReply().isEmpty())
             break; // the instrument fell silent: each further read would only wait out its time-out
     }

@@ -47,6 +47,17 @@ constexpr char kLf = 0x0A;
 
 } // namespace
 
+Tcommsobj Tcommsobj::NewRequest(int command, int reg, const QString& data, int address)
+{
+    Tcommsobj request;
+    request.Flag5 = true;
+    request.Address = address;
+    request.Command = command;
+    request.Register = reg;
+    request.DataText = data;
+    return request;
+}
+
 bool Tcommsobj::Parse(const QString& text)
 {
     if (text.size() < 9)

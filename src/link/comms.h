@@ -23,6 +23,9 @@ public:
     QString DataText;
     uint32_t DataValue = 0; // DataText read as hexadecimal; set by Parse only
 
+    // A request as the program builds it: the request flag set, the unit address `address`.
+    static Tcommsobj NewRequest(int command, int reg, const QString& data = QString(), int address = 0);
+
     // Fills the fields from a message text; false for a short text, a bad hex field or a missing colon.
     bool Parse(const QString& text);
     QString Format() const;

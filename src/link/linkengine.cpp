@@ -208,7 +208,7 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
         return false;
 
     PendingRequest request;
-    request.message = NewRequest(command, reg, data);
+    request.message = Tcommsobj::NewRequest(command, reg, data, m_instrumentAddress);
     request.reportErrors = reportErrors;
     m_requestMessage = request.message;
     if (!waitForReply) {
@@ -250,17 +250,6 @@ QString TLinkEngine::TransactMessage(const QString& requestText)
     m_replyAnswered = answered;
     m_replyMessage = answered ? request.reply : Tcommsobj{};
     return answered ? request.reply.Format() : QString();
-}
-
-Tcommsobj TLinkEngine::NewRequest(int command, int reg, const QString& data) const
-{
-    Tcommsobj message;
-    message.Flag5 = true;
-    message.Address = m_instrumentAddress;
-    message.Command = command;
-    message.Register = reg;
-    message.DataText = data;
-    return message;
 }
 
 void TLinkEngine::SendUnwaited(const Tcommsobj& message)
@@ -309,7 +298,8 @@ bool TLinkEngine::Await(PendingRequest& request)
     // instrument drops a session that stays silent: the refresh goes out ahead of the request.
     if (SessionRefreshWanted() && request.message.Register != Register::SessionControl) {
         m_sessionRefreshDue = false;
-        SendUnwaited(NewRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData)));
+        SendUnwaited(Tcommsobj::NewRequest(Command::Write, Register::SessionControl,
+                                           QString::fromLatin1(kSessionRefreshData), m_instrumentAddress));
     }
     const bool tolerant = m_tolerateLoss;
     for (int attempts = 1;; ++attempts) {

@@ -229,7 +229,6 @@ private:
     void ReplaceTransport(TIOIface* transport);
     void RefreshReplyTimeout();
 
-    Tcommsobj NewRequest(int command, int reg, const QString& data) const;
     void SendUnwaited(const Tcommsobj& message);
     bool SessionRefreshWanted() const;
     bool WaitForTurn();
