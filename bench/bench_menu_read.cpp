@@ -19,6 +19,7 @@
 #include "link/comms.h"
 #include "link/linkengine.h"
 #include "link/prompts.h"
+#include "link/protocol.h"
 #include "tests/common/scriptedprompts.h"
 #include "tests/common/simprocess.h"
 
@@ -39,8 +40,8 @@ struct Traffic
     int Cached() const
     {
         int n = 0;
-        for (const int command : {DeviceCommand::ReadType, DeviceCommand::ReadMinimum, DeviceCommand::ReadMaximum,
-                                  DeviceCommand::ReadOptionText}) {
+        for (const int command :
+             {Command::ReadType, Command::ReadMinimum, Command::ReadMaximum, Command::ReadOptionText}) {
             const auto it = byCommand.find(command);
             n += it == byCommand.end() ? 0 : it->second;
         }
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         return link.TransactMessage(request);
     });
     device.TouchSession();
-    if (!link.SendRegisterRequest(DeviceCommand::Write, kFullLevelRegister, kFullPasscode, true, true)) {
+    if (!link.SendRegisterRequest(Command::Write, kFullLevelRegister, kFullPasscode, true, true)) {
         std::fprintf(stderr, "bench_menu_read: the full setup level did not open\n");
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "app/radiogroup.h"
 #include "lang/LumsLang.h"
 #include "link/prompts.h"
+#include "link/protocol.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const QString kAnyAddress = QStringLiteral("Any");
 QStringList AddressItems()
 {
     QStringList items{kAnyAddress};
-    for (int address = 1; address <= 31; ++address)
+    for (int address = UnitAddress::Any + 1; address <= UnitAddress::Highest; ++address)
         items << QString::number(address);
     return items;
 }

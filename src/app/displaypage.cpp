@@ -7,14 +7,8 @@
 #include "app/mvvbars.h"
 #include "mimic/lumButton2.h"
 #include "mimic/lumMimicDisp.h"
+#include "link/protocol.h"
 #include "mimic/mimicrenderer.h"
-
-namespace {
-
-constexpr int kKeyRegister = 0x0008;
-constexpr int kWriteCommand = 0x12;
-
-} // namespace
 
 TDisplayPage::TDisplayPage(QWidget* page, TLinkEngine& link, TPrompts& prompts)
     : TMainPage(page, pmDisplay), m_link(link), m_debugFrame([this] { lblDebug->setText(m_debugText); })
@@ -73,5 +67,5 @@ void TDisplayPage::MimicKeyPress(int key, qint64 heldMs)
 {
     const QString data = KeyPressData(key, heldMs);
     if (!data.isEmpty())
-        m_link.SendRegisterRequest(kWriteCommand, kKeyRegister, data, true, true);
+        m_link.SendRegisterRequest(Command::Write, Register::Key, data, true, true);
 }

@@ -3,6 +3,9 @@
 
 #include "device/device.h"
 
+#include <optional>
+
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -15,6 +18,21 @@ QString Hex(uint32_t value, int digits)
 bool IsBlankOrControl(QChar c)
 {
     return c.unicode() <= 0x20;
+}
+
+// The number of a register text: exactly four hexadecimal digits.
+std::optional<int> RegisterNumberOf(const QString& text)
+{
+    if (text.size() != 4)
+        return std::nullopt;
+    int number = 0;
+    for (const QChar c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        number = number * 16 + digit;
+    }
+    return number;
 }
 
 QString TrimBlanksAndControls(const QString& text)
@@ -54,33 +72,38 @@ int32_t TDevice::ReplySignedValue() const
 
 // --- requests ------------------------------------------------------------------------------------
 
-QString TDevice::Transact(const QString& line)
+QString TDevice::Transact(const Tcommsobj& request)
 {
     if (m_readRuns > 0 && m_readRunUnanswered)
         return {};
-    QString reply = m_exchange(line);
+    QString reply = m_exchange(request.Format());
     if (reply.isEmpty() && m_readRuns > 0)
         m_readRunUnanswered = true;
     return reply;
 }
 
-bool TDevice::Exchange(const QString& line)
+bool TDevice::Exchange(const Tcommsobj& request)
 {
     if (!m_exchange) {
         m_lastFailed = true;
         return false;
     }
-    m_lastReply = Transact(line);
-    const qsizetype colon = m_lastReply.indexOf(u':');
-    m_replyText = colon < 0 ? QString() : TrimBlanksAndControls(m_lastReply.mid(colon + 1, kReplyTextLimit));
-    // The reply's first byte carries the error flag (0x40).
-    m_lastFailed = m_lastReply.size() < 2 || (HexToInt(m_lastReply.left(2)) & 0x40) != 0;
+    m_lastReply = Transact(request);
+    m_reply = Tcommsobj();
+    const bool parsed = m_reply.Parse(m_lastReply);
+    m_replyText = parsed ? TrimBlanksAndControls(UntrimmedReplyData()) : QString();
+    m_lastFailed = !parsed || m_reply.ErrorFlag;
     return !m_lastFailed;
 }
 
 bool TDevice::Request(int command, const QString& data)
 {
-    return Exchange(m_addressPrefix + Hex(static_cast<uint32_t>(command), 2) + m_register + u':' + data);
+    const std::optional<int> reg = RegisterNumberOf(m_register);
+    if (!reg) {
+        m_lastFailed = true;
+        return false;
+    }
+    return Exchange(Tcommsobj::NewRequest(command, *reg, data));
 }
 
 TMenuCacheItem& TDevice::CacheFor(const QString& registerText)
@@ -131,75 +154,77 @@ void TDevice::CachedRead(int command, TMenuCacheItem::KnownBit bit)
 
 void TDevice::ReadType()
 {
-    CachedRead(DeviceCommand::ReadType, TMenuCacheItem::TypeKnown);
+    CachedRead(Command::ReadType, TMenuCacheItem::TypeKnown);
 }
 
 void TDevice::ReadMinimum()
 {
-    CachedRead(DeviceCommand::ReadMinimum, TMenuCacheItem::MinimumKnown);
+    CachedRead(Command::ReadMinimum, TMenuCacheItem::MinimumKnown);
 }
 
 void TDevice::ReadMaximum()
 {
-    CachedRead(DeviceCommand::ReadMaximum, TMenuCacheItem::MaximumKnown);
+    CachedRead(Command::ReadMaximum, TMenuCacheItem::MaximumKnown);
 }
 
 void TDevice::ReadFormatted()
 {
-    Request(DeviceCommand::ReadFormatted);
+    Request(Command::ReadFormatted);
 }
 
 void TDevice::ReadOptionText(int index)
 {
-    Request(DeviceCommand::ReadOptionText, Hex(static_cast<uint32_t>(index), 2));
+    Request(Command::ReadOptionText, Hex(static_cast<uint32_t>(index), 2));
 }
 
 void TDevice::ReadPermission()
 {
-    Request(DeviceCommand::ReadPermission);
+    Request(Command::ReadPermission);
 }
 
 void TDevice::Execute(const QString& argument)
 {
-    Request(DeviceCommand::Execute, argument);
+    Request(Command::Execute, argument);
 }
 
 void TDevice::ReadRaw()
 {
-    Request(DeviceCommand::ReadRaw);
+    Request(Command::Read);
 }
 
 void TDevice::Write(const QString& value)
 {
-    Request(DeviceCommand::Write, value);
+    Request(Command::Write, value);
 }
 
 void TDevice::ReadChildList()
 {
-    Request(DeviceCommand::ReadChildList, m_instance);
+    Request(Command::ReadChildList, m_instance);
 }
 
 void TDevice::ReadItemHeader()
 {
-    Request(DeviceCommand::ReadItemHeader, m_instance);
+    Request(Command::ReadItemHeader, m_instance);
 }
 
 void TDevice::TouchSession()
 {
-    Exchange(m_addressPrefix + Hex(DeviceCommand::Write, 2) + Hex(DeviceRegister::SessionControl, 4) +
-             QStringLiteral(":FF"));
+    Exchange(Tcommsobj::NewRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData)));
 }
 
 void TDevice::NotifyMenuChanged()
 {
-    Exchange(m_addressPrefix + Hex(DeviceCommand::Execute, 2) + Hex(DeviceRegister::MenuChanged, 4) + u':' +
-             m_register);
+    Exchange(Tcommsobj::NewRequest(Command::Execute, Register::MenuChanged, m_register));
 }
 
 QString TDevice::UntrimmedReplyData() const
 {
-    const qsizetype colon = m_lastReply.indexOf(u':');
-    return colon < 0 ? QString() : m_lastReply.mid(colon + 1, kReplyTextLimit);
+    return m_reply.DataText.left(kReplyTextLimit);
+}
+
+QString TDevice::ReplyLeadingBlanks() const
+{
+    return LeadingBlanks(UntrimmedReplyData());
 }
 
 // --- identity and calibration snapshots ----------------------------------------------------------
@@ -207,29 +232,39 @@ QString TDevice::UntrimmedReplyData() const
 bool TDevice::ReadRawAt(int registerNumber)
 {
     SetRegisterNumber(registerNumber);
-    return Request(DeviceCommand::ReadRaw);
+    return Request(Command::Read);
 }
 
-bool TDevice::ReadIdentity()
+void TDevice::ReadSerialNumber()
 {
-    ReadRunScope run(*this);
+    if (ReadRawAt(Register::SerialNumber))
+        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+}
+
+void TDevice::ClearIdentity()
+{
     m_serialNumber.clear();
     m_instrumentName.clear();
     m_softwareVersion.clear();
     m_commsType.clear();
     m_register00E1Text.clear();
     m_tokenVersion.clear();
-    if (ReadRawAt(DeviceRegister::SerialNumber))
-        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
-    if (ReadRawAt(DeviceRegister::InstrumentName))
+}
+
+bool TDevice::ReadIdentity()
+{
+    ReadRunScope run(*this);
+    ClearIdentity();
+    ReadSerialNumber();
+    if (ReadRawAt(Register::InstrumentName))
         m_instrumentName = m_replyText;
-    if (ReadRawAt(DeviceRegister::SoftwareVersion))
+    if (ReadRawAt(Register::SoftwareVersion))
         m_softwareVersion = m_replyText;
-    if (ReadRawAt(DeviceRegister::CommsType))
+    if (ReadRawAt(Register::CommsType))
         m_commsType = m_replyText;
-    if (ReadRawAt(DeviceRegister::Region))
+    if (ReadRawAt(Register::Region))
         m_register00E1Text = m_replyText;
-    if (ReadRawAt(DeviceRegister::TokenVersion))
+    if (ReadRawAt(Register::TokenVersion))
         m_tokenVersion = m_replyText;
     return run.Complete();
 }
@@ -250,19 +285,14 @@ void TDevice::ClearCalibrationInfo()
 void TDevice::ClearSnapshots()
 {
     ClearCalibrationInfo();
-    m_serialNumber.clear();
-    m_instrumentName.clear();
-    m_softwareVersion.clear();
-    m_commsType.clear();
-    m_register00E1Text.clear();
-    m_tokenVersion.clear();
+    ClearIdentity();
 }
 
 void TDevice::SetSpanValue(uint32_t value)
 {
     CursorGuard cursor(*this);
     m_spanValue = value;
-    if (!ReadRawAt(DeviceRegister::SpanReference))
+    if (!ReadRawAt(Register::SpanReference))
         return;
     // Without a full-scale value there is nothing to scale by: the scaled span stays 0.
     m_spanScaled = m_fullScale == 0
@@ -275,10 +305,10 @@ void TDevice::ReadCalibrationInfo()
     if (!m_exchange)
         return;
     ClearCalibrationInfo();
-    if (ReadRawAt(DeviceRegister::FullScale))
+    if (ReadRawAt(Register::FullScale))
         m_fullScale = ReplyValue();
-    SetRegisterNumber(DeviceRegister::ShownWeight);
-    if (Request(DeviceCommand::ReadFormatted)) {
+    SetRegisterNumber(Register::ShownWeight);
+    if (Request(Command::ReadFormatted)) {
         m_decimals = CountDecimals(m_replyText);
         // The display text ends in one status character (blank, or "N" for net) behind the two unit
         // characters; the trimmed reply text may have lost that blank, so the units are taken from
@@ -287,15 +317,15 @@ void TDevice::ReadCalibrationInfo()
         if (shown.size() >= 3)
             m_units = shown.mid(shown.size() - 3, 2);
     }
-    if (ReadRawAt(DeviceRegister::Capacity))
+    if (ReadRawAt(Register::Capacity))
         m_value002F = ReplyValue();
-    if (ReadRawAt(DeviceRegister::CalibrationRecord))
+    if (ReadRawAt(Register::CalibrationRecord))
         m_calibrationRecord = m_replyText;
-    if (ReadRawAt(DeviceRegister::ZeroValue))
+    if (ReadRawAt(Register::ZeroValue))
         SetZeroValue(ReplyValue());
-    if (ReadRawAt(DeviceRegister::SpanValue))
+    if (ReadRawAt(Register::SpanValue))
         SetSpanValue(ReplyValue());
-    SetRegisterNumber(DeviceRegister::LinearisationPoint);
+    SetRegisterNumber(Register::LinearisationPoint);
     for (int i = 0; i < kLinearisationPoints; ++i) {
         Execute(QString::number(i));
         m_linPoints[static_cast<size_t>(i)] = m_lastFailed ? 0 : static_cast<int32_t>(ReplyValue());
@@ -321,8 +351,7 @@ void TDevice::ReadDataStoreInfo()
     m_serialNumber.clear();
     m_oldestRecordText.clear();
     m_newestRecordText.clear();
-    if (ReadRawAt(DeviceRegister::SerialNumber))
-        m_serialNumber = QString::number(static_cast<int32_t>(ReplyValue()));
+    ReadSerialNumber();
     ReadOldestRecord(m_oldestRecordText);
     ReadNewestRecord(m_newestRecordText);
 }
@@ -339,21 +368,20 @@ bool TDevice::RecordRequest(int registerNumber, int command, const QString& data
 
 bool TDevice::ReadOldestRecord(QString& text)
 {
-    return RecordRequest(DeviceRegister::OldestRecord, DeviceCommand::Execute, QString(), text);
+    return RecordRequest(Register::OldestRecord, Command::Execute, QString(), text);
 }
 
 bool TDevice::ReadNewestRecord(QString& text)
 {
-    return RecordRequest(DeviceRegister::NewestRecord, DeviceCommand::Execute, QString(), text);
+    return RecordRequest(Register::NewestRecord, Command::Execute, QString(), text);
 }
 
 bool TDevice::SelectRecord(uint32_t recordNumber, QString& text)
 {
-    return RecordRequest(DeviceRegister::SelectRecord, DeviceCommand::Execute,
-                         QString::number(recordNumber, 16).toUpper(), text);
+    return RecordRequest(Register::SelectRecord, Command::Execute, QString::number(recordNumber, 16).toUpper(), text);
 }
 
 bool TDevice::ReadNextRecord(QString& text)
 {
-    return RecordRequest(DeviceRegister::NextRecord, DeviceCommand::Execute, QString(), text);
+    return RecordRequest(Register::NextRecord, Command::Execute, QString(), text);
 }

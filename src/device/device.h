@@ -3,8 +3,9 @@
 // instrument's own description of its settings menu read into a TMenuTree, a cache of per-register
 // facts that never change while the program runs, and the identity and calibration snapshots.
 //
-// Every request is one line handed to the exchange function, which sends it and returns the reply
-// line (empty when none came). The model never shows anything: callers read LastFailed().
+// Every request is a register message whose text is handed to the exchange function, which sends it
+// and returns the reply's text (empty when none came). The model never shows anything: callers read
+// LastFailed().
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include "device/menuitem.h"
+#include "link/comms.h"
 
 class TMenuNode;
 class TMenuTree;
@@ -35,47 +37,6 @@ struct TMenuCacheItem
 
     bool Knows(KnownBit bit) const { return (Known & bit) != 0; }
 };
-
-// Registers the model reads by number.
-namespace DeviceRegister {
-inline constexpr int CommsType = 0x0001;
-inline constexpr int InstrumentName = 0x0003;
-inline constexpr int SoftwareVersion = 0x0004;
-inline constexpr int SerialNumber = 0x0005;
-inline constexpr int ShownWeight = 0x0025;
-inline constexpr int Capacity = 0x002F;
-inline constexpr int TokenVersion = 0x00E0;
-inline constexpr int Region = 0x00E1;
-inline constexpr int MenuChanged = 0x00EE;
-inline constexpr int SessionControl = 0x00EF;
-inline constexpr int CalibrationRecord = 0x00F8;
-inline constexpr int ZeroValue = 0x0111;
-inline constexpr int FullScale = 0x0112;
-inline constexpr int SpanValue = 0x0113;
-inline constexpr int LinearisationPoint = 0x0115;
-inline constexpr int SpanReference = 0x0121;
-inline constexpr int ButtonPrintFormat = 0xA304;
-inline constexpr int TotalPrintFormat = 0xA31E;
-inline constexpr int SelectRecord = 0x8291;
-inline constexpr int NextRecord = 0x8292;
-inline constexpr int OldestRecord = 0x8294;
-inline constexpr int NewestRecord = 0x8295;
-} // namespace DeviceRegister
-
-// Menu and value commands of the register protocol.
-namespace DeviceCommand {
-inline constexpr int ReadType = 0x01;
-inline constexpr int ReadMinimum = 0x02;
-inline constexpr int ReadMaximum = 0x03;
-inline constexpr int ReadFormatted = 0x05;
-inline constexpr int ReadOptionText = 0x0D;
-inline constexpr int ReadPermission = 0x0F;
-inline constexpr int Execute = 0x10;
-inline constexpr int ReadRaw = 0x11;
-inline constexpr int Write = 0x12;
-inline constexpr int ReadChildList = 0x14;
-inline constexpr int ReadItemHeader = 0x15;
-} // namespace DeviceCommand
 
 class TDevice : public QObject
 {
@@ -102,11 +63,14 @@ public:
     void SetInstance(const QString& text) { m_instance = text; }
     const QString& Instance() const { return m_instance; }
 
-    // The outcome of the last request. A request that could not be made (no exchange function)
-    // counts as failed and leaves the last reply as it was.
+    // The outcome of the last request. A request that could not be made (no exchange function, or
+    // a cursor that names no register: four hexadecimal digits) counts as failed, is not sent and
+    // leaves the last reply as it was. A reply that is no register message counts as failed.
     bool LastFailed() const { return m_lastFailed; }
     const QString& LastReply() const { return m_lastReply; }
     const QString& ReplyText() const { return m_replyText; }
+    // The blanks that the last reply's data began with, which ReplyText (trimmed) has lost.
+    QString ReplyLeadingBlanks() const;
     uint32_t ReplyValue() const;
     int32_t ReplySignedValue() const; // bit 15 extended to the upper 16 bits
 
@@ -226,10 +190,12 @@ private:
 
     // Sends one request on the current register; true when it was answered without an error.
     bool Request(int command, const QString& data = QString());
-    bool Exchange(const QString& line);
-    // The reply line to `line`; empty when none came, or when the running read run has gone unanswered.
-    QString Transact(const QString& line);
+    bool Exchange(const Tcommsobj& request);
+    // The reply text to `request`; empty when none came, or when the running read run has gone unanswered.
+    QString Transact(const Tcommsobj& request);
     void CachedRead(int command, TMenuCacheItem::KnownBit bit);
+    void ClearIdentity();
+    void ReadSerialNumber();
     TMenuCacheItem& CacheFor(const QString& registerText);
     QStringList ReadOptionRange(TMenuCacheItem& entry, int type);
     QString ReadPrintFormatBlanks(int registerNumber);
@@ -239,10 +205,10 @@ private:
     bool ReadRawAt(int registerNumber);
 
     ExchangeFunction m_exchange;
-    QString m_addressPrefix = QStringLiteral("20");
     QString m_register;
     QString m_instance;
     QString m_lastReply;
+    Tcommsobj m_reply; // m_lastReply parsed
     QString m_replyText;
     bool m_lastFailed = true; // no reply yet
     bool m_fullAccess = false;

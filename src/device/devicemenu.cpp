@@ -5,6 +5,7 @@
 
 #include "device/device.h"
 #include "device/menutree.h"
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::unique_ptr<TMenuItemData> TDevice::CreateMenuItem(const QString& name, cons
             item->Valid = false;
         else {
             item->Raw = m_replyText;
-            item->RawLeadingBlanks = LeadingBlanks(UntrimmedReplyData());
+            item->RawLeadingBlanks = ReplyLeadingBlanks();
         }
         ReadFormatted();
         if (m_lastFailed)
@@ -80,12 +81,10 @@ QString TDevice::ReadPrintFormatBlanks(int registerNumber)
     // that the trimmed reply text has lost.
     if (!m_exchange)
         return {};
-    const QString reply =
-        Transact(m_addressPrefix + QString::asprintf("%02X%04X:", DeviceCommand::ReadRaw, registerNumber));
-    if (reply.size() < 2 || (HexToInt(reply.left(2)) & 0x40) != 0)
+    Tcommsobj reply;
+    if (!reply.Parse(Transact(Tcommsobj::NewRequest(Command::Read, registerNumber))) || reply.ErrorFlag)
         return {};
-    const qsizetype colon = reply.indexOf(u':');
-    return colon < 0 ? QString() : LeadingBlanks(reply.mid(colon + 1));
+    return LeadingBlanks(reply.DataText);
 }
 
 void TDevice::AddChild(TMenuNode* node, const QString& group, bool readEntire)
@@ -117,9 +116,9 @@ void TDevice::AddChild(TMenuNode* node, const QString& group, bool readEntire)
     }
     QString leadingBlanks;
     if (name == QLatin1String(kButtonPrintName))
-        leadingBlanks = ReadPrintFormatBlanks(DeviceRegister::ButtonPrintFormat);
+        leadingBlanks = ReadPrintFormatBlanks(Register::ButtonPrintFormat);
     else if (name == QLatin1String(kTotalPrintName))
-        leadingBlanks = ReadPrintFormatBlanks(DeviceRegister::TotalPrintFormat);
+        leadingBlanks = ReadPrintFormatBlanks(Register::TotalPrintFormat);
     const QString text = MenuNodeText(*item, leadingBlanks);
     tree->AddNode(node, text, std::move(item));
 }

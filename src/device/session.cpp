@@ -6,19 +6,14 @@
 #include "device/menutree.h"
 #include "link/linkengine.h"
 #include "device/sessionprompts.h"
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
 
-constexpr int kRead = 0x11;
-constexpr int kWrite = 0x12;
-constexpr int kExecute = 0x10;
-constexpr uint32_t kAccessDenied = 0x1000;
 constexpr int kStoringReads = 3;        // reads that give the instrument time to store its settings
 constexpr int kPasscodeResendTicks = 5; // after a save, before the passcode is sent again
 constexpr int kSaveBlockReleaseTicks = 20;
-
-const QString kSessionEnd = QStringLiteral("01");
 
 // Upper-case hexadecimal without leading zeros, as the instrument takes numbers.
 QString Hex(uint32_t value)
@@ -83,11 +78,11 @@ int TInstrumentSession::LevelRegister(int level)
 {
     switch (level) {
     case alClock:
-        return SessionRegister::ClockLevel;
+        return Register::ClockLevel;
     case alSafe:
-        return SessionRegister::SafeLevel;
+        return Register::SafeLevel;
     case alFull:
-        return SessionRegister::FullLevel;
+        return Register::FullLevel;
     default:
         return 0;
     }
@@ -129,7 +124,7 @@ void TInstrumentSession::ReportLateReplies()
 // A read of a level register: true when the level is open.
 bool TInstrumentSession::ReadLevel(int levelRegister)
 {
-    return m_link.SendRegisterRequest(kRead, levelRegister, {}, true, false);
+    return m_link.SendRegisterRequest(Command::Read, levelRegister, {}, true, false);
 }
 
 // The last waited request was answered, with an error. A silent instrument (or a closed link) is
@@ -161,7 +156,8 @@ bool TInstrumentSession::OpenAccess(int level)
         if (!m_prompts.PasscodeDialog(typed))
             return false;
         m_passcodeText = Hex(static_cast<uint32_t>(StrToIntLoose(typed)));
-        if (m_link.SendRegisterRequest(kWrite, levelRegister, m_passcodeText, true, false) && ReadLevel(levelRegister))
+        if (m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, true, false) &&
+            ReadLevel(levelRegister))
             return true;
     }
     if (!m_link.ReplyAnswered())
@@ -178,8 +174,8 @@ void TInstrumentSession::LockAccess()
 
 void TInstrumentSession::LockLevels()
 {
-    LockLevel(SessionRegister::FullPasscode, SessionRegister::FullLevel);
-    LockLevel(SessionRegister::SafePasscode, SessionRegister::SafeLevel);
+    LockLevel(Register::FullPasscode, Register::FullLevel);
+    LockLevel(Register::SafePasscode, Register::SafeLevel);
 }
 
 // Writes the level's passcode with its low byte inverted: a value that is never the passcode, so
@@ -187,13 +183,14 @@ void TInstrumentSession::LockLevels()
 // want of access, nor when the instrument did not answer.
 void TInstrumentSession::LockLevel(int passcodeRegister, int levelRegister)
 {
-    m_link.SendRegisterRequest(kRead, passcodeRegister, {}, true, false);
+    m_link.SendRegisterRequest(Command::Read, passcodeRegister, {}, true, false);
     if (!m_link.ReplyAnswered())
         return;
     const Tcommsobj& reply = m_link.ReplyMessage();
-    if (reply.ErrorFlag && reply.HasErrorBits(kAccessDenied))
+    if (reply.ErrorFlag && reply.HasErrorBits(ErrorBit::AccessDenied))
         return;
-    m_link.SendRegisterRequest(kWrite, levelRegister, QString::asprintf("%04X", reply.DataValue ^ 0xFFu), true, false);
+    m_link.SendRegisterRequest(Command::Write, levelRegister, QString::asprintf("%04X", reply.DataValue ^ 0xFFu), true,
+                               false);
 }
 
 // ---------------------------------------------------------------- saving
@@ -201,7 +198,7 @@ void TInstrumentSession::LockLevel(int passcodeRegister, int levelRegister)
 void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
 {
     TBusyScope busy(m_prompts);
-    const bool saved = m_link.SendRegisterRequest(kExecute, SessionRegister::SaveSettings, {}, true, false);
+    const bool saved = m_link.SendRegisterRequest(Command::Execute, Register::SaveSettings, {}, true, false);
     // A failed save leaves the settings unsaved, whatever an earlier save did.
     SetSettingsSaved(saved);
     if (saved) {
@@ -209,13 +206,13 @@ void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
         TLinkEngine::LossTolerance waitsOnly(m_link, false);
         for (int i = 0; i < kStoringReads; ++i) {
             m_link.SetNotRespondingShown(true);
-            m_link.SendRegisterRequest(kRead, DeviceRegister::SerialNumber, {}, true, false);
+            m_link.SendRegisterRequest(Command::Read, Register::SerialNumber, {}, true, false);
         }
     }
     if (reenterPasscode) {
         m_link.Delay(kPasscodeResendTicks);
         if (const int levelRegister = LevelRegister(m_passcodeLevel))
-            m_link.SendRegisterRequest(kWrite, levelRegister, m_passcodeText, true, false);
+            m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, true, false);
     }
 }
 
@@ -312,7 +309,7 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
     const QString operatorCaption = Caption("OperMenu", "Operator Menu");
 
     m_device.TouchSession();
-    if (!m_device.BuildMenuRoot(m_tree, SessionRegister::OperatorMenus, false, operatorCaption)) {
+    if (!m_device.BuildMenuRoot(m_tree, Register::OperatorMenus, false, operatorCaption)) {
         ReportNoAnswer(); // there is nothing to choose from
         return false;
     }
@@ -338,7 +335,7 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
     if (answer.Menu < 2) {
         choice.level = answer.Menu == 0 ? alSafe : alFull;
         choice.caption = answer.Menu == 0 ? "SAFE SETUP" : "FULL SETUP";
-        choice.startRegister = SessionRegister::SetupMenu;
+        choice.startRegister = Register::SetupMenu;
     } else {
         choice.level = alSafe;
         choice.caption = menus.at(answer.Menu);
@@ -353,7 +350,8 @@ void TInstrumentSession::EndSession()
     CommandScope command(*this);
     if (!command.Started() || !m_link.IsConnected())
         return;
-    m_link.SendRegisterRequest(kWrite, LinkRegister::SessionControl, kSessionEnd, true, false);
+    m_link.SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionEndData), true,
+                               false);
     AllowSaves();
     if (!m_tree.IsEmpty())
         m_tree.Clear();
@@ -408,12 +406,11 @@ void TInstrumentSession::WriteClock(const QDateTime& now)
     const QDate date = now.date();
     const QTime time = now.time();
     const std::pair<int, int> fields[] = {
-        {SessionRegister::Year, date.year()},     {SessionRegister::Month, date.month()},
-        {SessionRegister::Day, date.day()},       {SessionRegister::Hour, time.hour()},
-        {SessionRegister::Minute, time.minute()},
+        {Register::Year, date.year()}, {Register::Month, date.month()},   {Register::Day, date.day()},
+        {Register::Hour, time.hour()}, {Register::Minute, time.minute()},
     };
     for (const auto& [reg, value] : fields) {
-        if (!m_link.SendRegisterRequest(kWrite, reg, Hex(static_cast<uint32_t>(value)), true, true))
+        if (!m_link.SendRegisterRequest(Command::Write, reg, Hex(static_cast<uint32_t>(value)), true, true))
             return;
     }
 }
@@ -424,7 +421,7 @@ void TInstrumentSession::ResetInstrument()
     if (!command.Started() || !m_link.IsConnected())
         return;
     ReleaseSaveBlock();
-    m_link.SendRegisterRequest(kExecute, SessionRegister::ResetInstrument, {}, false, false);
+    m_link.SendRegisterRequest(Command::Execute, Register::ResetInstrument, {}, false, false);
     // A port drops what it has not written yet when it closes: let the request leave first.
     m_link.Delay(1);
     m_link.ToggleConnection();
@@ -435,7 +432,7 @@ void TInstrumentSession::DefaultConfiguration()
     CommandScope command(*this);
     if (!command.Started() || !OpenAccess(alSafe))
         return;
-    m_link.SendRegisterRequest(kExecute, SessionRegister::DefaultConfiguration, {}, false, false);
+    m_link.SendRegisterRequest(Command::Execute, Register::DefaultConfiguration, {}, false, false);
     SaveInstrumentSettings(false);
 }
 
@@ -444,6 +441,6 @@ void TInstrumentSession::FactoryDefaults()
     CommandScope command(*this);
     if (!command.Started() || !OpenAccess(alFull))
         return;
-    m_link.SendRegisterRequest(kExecute, SessionRegister::FactoryDefaults, {}, false, false);
+    m_link.SendRegisterRequest(Command::Execute, Register::FactoryDefaults, {}, false, false);
     SaveInstrumentSettings(false);
 }

@@ -20,26 +20,6 @@ class TLinkEngine;
 class TMenuTree;
 class TSessionPrompts;
 
-// Registers of the session and the instrument commands (beside LinkRegister and DeviceRegister).
-namespace SessionRegister {
-inline constexpr int DefaultConfiguration = 0x0007;
-inline constexpr int SaveSettings = 0x0010;
-inline constexpr int SetupMenu = 0x0011;
-inline constexpr int ResetInstrument = 0x0016;
-inline constexpr int FullLevel = 0x0019;
-inline constexpr int SafeLevel = 0x001A;
-inline constexpr int ClockLevel = 0x001B;
-inline constexpr int OperatorMenus = 0x001F;
-inline constexpr int FactoryDefaults = 0x006F;
-inline constexpr int FullPasscode = 0x00D0;
-inline constexpr int SafePasscode = 0x00D1;
-inline constexpr int Day = 0x0152;
-inline constexpr int Month = 0x0153;
-inline constexpr int Year = 0x0154;
-inline constexpr int Hour = 0x0155;
-inline constexpr int Minute = 0x0156;
-} // namespace SessionRegister
-
 // Passcode levels of the instrument.
 enum TAccessLevel : int { alNone = -1, alClock = 0, alSafe = 1, alFull = 2 };
 

@@ -5,6 +5,7 @@
 
 #include "device/device.h"
 #include "device/session.h"
+#include "link/protocol.h"
 
 namespace {
 
@@ -43,16 +44,15 @@ QStringList SplitLines(const QString& text)
 
 TSettingsLine::Kind RegisterLineKind(const Tcommsobj& request)
 {
-    using namespace SettingsFileRegister;
     using Kind = TSettingsLine::Kind;
     const int reg = request.Register;
-    if (request.Command == DeviceCommand::Write) {
-        if (reg == Calibration)
+    if (request.Command == Command::Write) {
+        if (reg == Register::CalibrationRecord)
             return Kind::Calibration;
-        return reg == ProductSelect ? Kind::Product : Kind::Value;
+        return reg == Register::ProductSelect ? Kind::Product : Kind::Value;
     }
-    if (request.Command == DeviceCommand::Execute &&
-        (reg == ProductAdd || reg == ProductDelete || reg == ProductsClear || reg == ProductRename))
+    if (request.Command == Command::Execute && (reg == Register::ProductAdd || reg == Register::ProductDelete ||
+                                                reg == Register::ProductsClear || reg == Register::ProductRename))
         return Kind::Product;
     return Kind::Other;
 }
@@ -72,12 +72,7 @@ QString TSettingsLine::DisplayText() const
 
 QString TSettingsFile::RegisterLine(int command, int registerNumber, const QString& data)
 {
-    Tcommsobj request;
-    request.Flag5 = true;
-    request.Command = command & 0xFF;
-    request.Register = registerNumber & 0xFFFF;
-    request.DataText = data;
-    return request.Format();
+    return Tcommsobj::NewRequest(command & 0xFF, registerNumber & 0xFFFF, data).Format();
 }
 
 std::optional<TSettingsLine> TSettingsFile::ParseLine(const QString& text, int number)
@@ -168,8 +163,8 @@ bool TSettingsFile::HasCalibrationLine() const
 bool TSettingsFile::RecreatesProducts() const
 {
     for (const TSettingsLine& line : m_lines) {
-        if (line.kind == TSettingsLine::Kind::Product && line.request.Command == DeviceCommand::Execute &&
-            line.request.Register == SettingsFileRegister::ProductDelete)
+        if (line.kind == TSettingsLine::Kind::Product && line.request.Command == Command::Execute &&
+            line.request.Register == Register::ProductDelete)
             return true;
     }
     return false;

@@ -15,18 +15,6 @@
 
 #include "link/comms.h"
 
-// Registers that settings files write beside the values.
-namespace SettingsFileRegister {
-inline constexpr int Calibration = 0x00F8;      // the calibration record (needs the full setup level)
-inline constexpr int ProductsRestored = 0x00ED; // sent last: the products are complete again
-inline constexpr int ProductAdd = 0xB001;
-inline constexpr int ProductDelete = 0xB002;
-inline constexpr int ProductsClear = 0xB005; // every product goes, one fresh product remains
-inline constexpr int ProductSelect = 0xB010; // by position, from 1
-inline constexpr int ProductRename = 0xB012;
-inline constexpr int ProductMenu = 0xB100; // one menu per instance: 0 the list, 1 all, 2.. products
-} // namespace SettingsFileRegister
-
 struct TSettingsLine
 {
     enum class Kind {

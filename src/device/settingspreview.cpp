@@ -5,6 +5,7 @@
 #include <QSortFilterProxyModel>
 
 #include "device/device.h"
+#include "link/protocol.h"
 
 struct TSettingsPreview::Node
 {
@@ -117,8 +118,7 @@ std::map<int, QString> TSettingsPreview::ReadInstrumentValues(TDevice& device, c
         device.ReadRaw();
         if (!device.LastFailed()) {
             // As the file holds it: with the leading blanks the reply text has lost.
-            const QString& reply = device.LastReply();
-            values[reg] = LeadingBlanks(reply.mid(reply.indexOf(u':') + 1)) + device.ReplyText();
+            values[reg] = device.ReplyLeadingBlanks() + device.ReplyText();
         } else if (device.LastReply().isEmpty())
             break; // the instrument fell silent: each further read would only wait out its time-out
     }
@@ -193,8 +193,7 @@ QStringList TSettingsPreview::LinesToSend(bool includeCalibration) const
             continue;
         lines << line.text;
     }
-    lines << TSettingsFile::RegisterLine(DeviceCommand::Execute, SettingsFileRegister::ProductsRestored,
-                                         QStringLiteral("00"));
+    lines << TSettingsFile::RegisterLine(Command::Execute, Register::ProductsRestored, QStringLiteral("00"));
     return lines;
 }
 

@@ -5,14 +5,13 @@
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/settingsfile.h"
+#include "link/protocol.h"
 #include "link/safefile.h"
 #include "link/texthelpers.h"
 
 namespace SettingsWriter {
 
 namespace {
-
-using namespace SettingsFileRegister;
 
 struct Writing
 {
@@ -26,7 +25,7 @@ struct Writing
 
 bool IsProduct(const TMenuItemData* item)
 {
-    return item && item->Valid && item->RegisterNumber() == ProductMenu;
+    return item && item->Valid && item->RegisterNumber() == Register::ProductMenu;
 }
 
 int ProductInstance(const TMenuItemData& item)
@@ -46,15 +45,15 @@ bool HoldsUnreadMenu(const TMenuNode* node)
 void AddProductLines(Writing& writing, const TMenuNode* node, int instance)
 {
     if (instance == 0) {
-        writing.lines << TSettingsFile::RegisterLine(DeviceCommand::Execute, ProductDelete)
-                      << TSettingsFile::RegisterLine(DeviceCommand::Execute, ProductsClear);
+        writing.lines << TSettingsFile::RegisterLine(Command::Execute, Register::ProductDelete)
+                      << TSettingsFile::RegisterLine(Command::Execute, Register::ProductsClear);
         writing.renameFirstProduct = true;
     } else if (instance >= 2 && writing.renameFirstProduct) {
-        writing.lines << TSettingsFile::RegisterLine(DeviceCommand::Write, ProductSelect, QStringLiteral("1"))
-                      << TSettingsFile::RegisterLine(DeviceCommand::Execute, ProductRename, node->Text());
+        writing.lines << TSettingsFile::RegisterLine(Command::Write, Register::ProductSelect, QStringLiteral("1"))
+                      << TSettingsFile::RegisterLine(Command::Execute, Register::ProductRename, node->Text());
         writing.renameFirstProduct = false;
     } else if (instance >= 2) {
-        writing.lines << TSettingsFile::RegisterLine(DeviceCommand::Execute, ProductAdd, node->Text());
+        writing.lines << TSettingsFile::RegisterLine(Command::Execute, Register::ProductAdd, node->Text());
     }
 }
 
@@ -63,7 +62,8 @@ void AddNode(Writing& writing, const TMenuNode* node, bool withRegisters)
 {
     writing.lines << QString::number(node->Depth()) + QStringLiteral(": ") + node->Text();
     if (node == writing.root && !writing.calibrationRecord.isEmpty())
-        writing.lines << TSettingsFile::RegisterLine(DeviceCommand::Write, Calibration, writing.calibrationRecord);
+        writing.lines << TSettingsFile::RegisterLine(Command::Write, Register::CalibrationRecord,
+                                                     writing.calibrationRecord);
     const TMenuItemData* item = node->Data();
     if (IsProduct(item)) {
         const int instance = ProductInstance(*item);
@@ -73,7 +73,7 @@ void AddNode(Writing& writing, const TMenuNode* node, bool withRegisters)
             AddProductLines(writing, node, instance);
     }
     if (withRegisters && item && item->Valid && item->HasValue)
-        writing.lines << TSettingsFile::RegisterLine(DeviceCommand::Write, item->RegisterNumber(),
+        writing.lines << TSettingsFile::RegisterLine(Command::Write, item->RegisterNumber(),
                                                      item->RawLeadingBlanks + item->Raw);
     for (int i = 0; i < node->ChildCount(); ++i)
         AddNode(writing, node->Child(i), withRegisters);

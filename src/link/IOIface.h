@@ -13,13 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/protocol.h"
+
 class QSerialPort;
 class QTcpSocket;
-
-// Plain texts handed straight to the transport, without any frame.
-inline constexpr char kFastLinkOnText[] = ";00100078:E100;";  // instrument port to 57600 baud
-inline constexpr char kFastLinkOffText[] = ";00100078:2580;"; // instrument port back to 9600 baud
-inline constexpr char kKeepAliveText[] = "00110005;";         // read of register 0x0005: keeps a fast link in use
 
 // Cable types: how the serial line reaches the instrument.
 enum TCableType : int { ctRS232 = 0, ctOptical = 1, ctOpticalFast = 2 };
@@ -136,7 +133,7 @@ struct TConnectionSettings
     int tcpPort = 0;
 
     // The address put into every request: a plain optical link always talks to address 0.
-    int EffectiveAddress() const { return cableType == ctOptical ? 0 : unitAddress; }
+    int EffectiveAddress() const { return cableType == ctOptical ? UnitAddress::Any : unitAddress; }
 };
 
 // A configured, not yet opened transport for the settings.

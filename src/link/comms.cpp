@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "link/protocol.h"
 #include "link/texthelpers.h"
 
 namespace {
@@ -28,23 +29,34 @@ struct ErrorBitText
 
 // In priority order: the first bit set chooses the text.
 constexpr std::array<ErrorBitText, 11> kErrorTexts{{
-    {0x0008, " CRC Required "},
-    {0x0010, " Session Timed Out "},
-    {0x0040, " Bad Parameter "},
-    {0x0080, " Save Settings Failed "},
-    {0x0100, " Illegal Operation "},
-    {0x0200, " Illegal Value "},
-    {0x0400, " Over Range "},
-    {0x0800, " Under Range "},
-    {0x1000, " Access Denied "},
-    {0x2000, " Feature Not implemented "},
-    {0x4000, " Unknown Error "},
+    {ErrorBit::CrcRequired, " CRC Required "},
+    {ErrorBit::SessionTimedOut, " Session Timed Out "},
+    {ErrorBit::BadParameter, " Bad Parameter "},
+    {ErrorBit::SaveFailed, " Save Settings Failed "},
+    {ErrorBit::IllegalOperation, " Illegal Operation "},
+    {ErrorBit::IllegalValue, " Illegal Value "},
+    {ErrorBit::OverRange, " Over Range "},
+    {ErrorBit::UnderRange, " Under Range "},
+    {ErrorBit::AccessDenied, " Access Denied "},
+    {ErrorBit::NotImplemented, " Feature Not implemented "},
+    {ErrorBit::UnknownError, " Unknown Error "},
 }};
 
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 
 } // namespace
+
+Tcommsobj Tcommsobj::NewRequest(int command, int reg, const QString& data, int address)
+{
+    Tcommsobj request;
+    request.Flag5 = true;
+    request.Address = address;
+    request.Command = command;
+    request.Register = reg;
+    request.DataText = data;
+    return request;
+}
 
 bool Tcommsobj::Parse(const QString& text)
 {
@@ -54,10 +66,10 @@ bool Tcommsobj::Parse(const QString& text)
     bool ok = true;
     int32_t addressByte = 0;
     if (ReadHexField(text, 0, 2, addressByte)) {
-        Flag7 = (addressByte & 0x80) != 0;
-        ErrorFlag = (addressByte & 0x40) != 0;
-        Flag5 = (addressByte & 0x20) != 0;
-        Address = addressByte & 0x1F;
+        Flag7 = (addressByte & AddressByte::Flag7) != 0;
+        ErrorFlag = (addressByte & AddressByte::ErrorFlag) != 0;
+        Flag5 = (addressByte & AddressByte::RequestFlag) != 0;
+        Address = static_cast<int32_t>(addressByte & AddressByte::UnitMask);
     } else {
         ok = false;
     }
@@ -73,8 +85,8 @@ bool Tcommsobj::Parse(const QString& text)
 
 QString Tcommsobj::Format() const
 {
-    const uint32_t addressByte =
-        static_cast<uint32_t>(Address) | (Flag7 ? 0x80u : 0u) | (ErrorFlag ? 0x40u : 0u) | (Flag5 ? 0x20u : 0u);
+    const uint32_t addressByte = static_cast<uint32_t>(Address) | (Flag7 ? AddressByte::Flag7 : 0u) |
+                                 (ErrorFlag ? AddressByte::ErrorFlag : 0u) | (Flag5 ? AddressByte::RequestFlag : 0u);
     return QString::asprintf("%02X%02X%04X:", addressByte, static_cast<uint32_t>(Command),
                              static_cast<uint32_t>(Register)) +
            DataText;
@@ -135,8 +147,8 @@ QByteArray FrameMessage(const QString& text, bool useCrc)
     return body + kCr + kLf;
 }
 
-MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator)
-    : m_onMessage(std::move(onMessage)), m_beforeTerminator(std::move(beforeTerminator))
+MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator, Tap tap)
+    : m_onMessage(std::move(onMessage)), m_beforeTerminator(std::move(beforeTerminator)), m_tap(std::move(tap))
 {
 }
 
@@ -144,8 +156,12 @@ void MessageAssembler::Feed(const QByteArray& chunk)
 {
     m_queue.append(chunk);
     // A nested Feed (from a callback) drains the same queue, so the outer loop simply finds it empty.
-    while (m_queuePos < m_queue.size())
-        Step(static_cast<unsigned char>(m_queue.at(m_queuePos++)));
+    while (m_queuePos < m_queue.size()) {
+        const char c = m_queue.at(m_queuePos++);
+        if (m_tap)
+            m_tap(c);
+        Step(static_cast<unsigned char>(c));
+    }
     m_queue.clear();
     m_queuePos = 0;
 }

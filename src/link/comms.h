@@ -23,6 +23,9 @@ public:
     QString DataText;
     uint32_t DataValue = 0; // DataText read as hexadecimal; set by Parse only
 
+    // A request as the program builds it: the request flag set, the unit address `address`.
+    static Tcommsobj NewRequest(int command, int reg, const QString& data = QString(), int address = 0);
+
     // Fills the fields from a message text; false for a short text, a bad hex field or a missing colon.
     bool Parse(const QString& text);
     QString Format() const;
@@ -45,18 +48,20 @@ inline constexpr char kEot = 0x04;
 QByteArray FrameMessage(const QString& text, bool useCrc);
 
 // Cuts received characters into complete message texts, handing each one to the callback.
-// The callback may run a nested event loop that feeds more characters: they are queued behind the
-// rest of the current chunk, so characters are always cut in the order they arrived.
+// The callbacks may run a nested event loop that feeds more characters: they are queued behind the
+// rest of the current chunk, so characters are always cut (and tapped) in the order they arrived.
 class MessageAssembler
 {
 public:
     using Handler = std::function<void(const QString& message)>;
     // Called just before a terminator (LF or EOT) acts, so traffic displays can flush first.
     using BeforeTerminator = std::function<void()>;
+    // Sees every character as it is cut, before it acts: the raw stream for traffic displays.
+    using Tap = std::function<void(char c)>;
 
     static constexpr int kMaxLength = 300;
 
-    explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {});
+    explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {}, Tap tap = {});
     void Feed(const QByteArray& chunk);
     void Feed(char c);
     void Clear() { m_buffer.clear(); }
@@ -68,6 +73,7 @@ private:
 
     Handler m_onMessage;
     BeforeTerminator m_beforeTerminator;
+    Tap m_tap;
     QString m_buffer;
     QByteArray m_queue; // received characters not yet cut
     qsizetype m_queuePos = 0;

@@ -8,17 +8,9 @@
 
 #include "link/logcategories.h"
 #include "link/prompts.h"
+#include "link/protocol.h"
 
 namespace {
-
-constexpr int kCmdRead = 0x11;
-constexpr int kCmdWrite = 0x12;
-constexpr uint32_t kUnknownErrorBit = 0x4000;
-// Status registers whose reply data says whether the operation worked (0 = it did).
-constexpr int kStatusRegisterA = 0x0103;
-constexpr int kStatusRegisterB = 0x0104;
-
-const QString kSessionRefreshData = QStringLiteral("FF"); // written to the session control register
 
 const char kNotRespondingText[] = "Instrument not responding";
 const char kBusyText[] = "The instrument is busy with another request. Please try again.";
@@ -52,7 +44,8 @@ private:
 
 TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_tickMs(std::max(1, tickMs)), m_transport(new TIOIfaceNull(this)),
-      m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); })
+      m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); },
+                  [this](char c) { m_trace.append(QChar(static_cast<unsigned char>(c))); })
 {
     // The tick is queued rather than run inside the timer's own event: a timer does not fire again
     // while its handler runs, so a wait started from something the tick set off would never end.
@@ -148,8 +141,6 @@ void TLinkEngine::StateChanged(bool connected)
     m_overdue.clear();
     m_trace.clear();
     m_assembler.Clear();
-    m_rxQueue.clear();
-    m_rxPos = 0;
     if (!connected)
         EndWaits();
     emit ConnectionChanged(connected);
@@ -217,7 +208,7 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
         return false;
 
     PendingRequest request;
-    request.message = NewRequest(command, reg, data);
+    request.message = Tcommsobj::NewRequest(command, reg, data, m_instrumentAddress);
     request.reportErrors = reportErrors;
     m_requestMessage = request.message;
     if (!waitForReply) {
@@ -231,8 +222,9 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
     m_replyMessage = answered ? request.reply : Tcommsobj{};
     if (!answered || request.reply.ErrorFlag)
         return false;
-    const bool statusRegister =
-        request.reply.Register == kStatusRegisterA || request.reply.Register == kStatusRegisterB;
+    // Status registers: their reply data says whether the step worked (0 = it did).
+    const bool statusRegister = request.reply.Register == Register::StartSpanCalibration ||
+                                request.reply.Register == Register::SetLinearisationPoint;
     return !(statusRegister && request.reply.DataValue != 0);
 }
 
@@ -258,17 +250,6 @@ QString TLinkEngine::TransactMessage(const QString& requestText)
     m_replyAnswered = answered;
     m_replyMessage = answered ? request.reply : Tcommsobj{};
     return answered ? request.reply.Format() : QString();
-}
-
-Tcommsobj TLinkEngine::NewRequest(int command, int reg, const QString& data) const
-{
-    Tcommsobj message;
-    message.Flag5 = true;
-    message.Address = m_instrumentAddress;
-    message.Command = command;
-    message.Register = reg;
-    message.DataText = data;
-    return message;
 }
 
 void TLinkEngine::SendUnwaited(const Tcommsobj& message)
@@ -315,9 +296,10 @@ bool TLinkEngine::Await(PendingRequest& request)
 
     // A long run of requests (a menu read) leaves no idle tick for the session refresh, and the
     // instrument drops a session that stays silent: the refresh goes out ahead of the request.
-    if (SessionRefreshWanted() && request.message.Register != LinkRegister::SessionControl) {
+    if (SessionRefreshWanted() && request.message.Register != Register::SessionControl) {
         m_sessionRefreshDue = false;
-        SendUnwaited(NewRequest(kCmdWrite, LinkRegister::SessionControl, kSessionRefreshData));
+        SendUnwaited(Tcommsobj::NewRequest(Command::Write, Register::SessionControl,
+                                           QString::fromLatin1(kSessionRefreshData), m_instrumentAddress));
     }
     const bool tolerant = m_tolerateLoss;
     for (int attempts = 1;; ++attempts) {
@@ -400,16 +382,9 @@ int TLinkEngine::WaitState() const
 
 void TLinkEngine::ReceiveChars(const QByteArray& chunk)
 {
-    // A line handler may wait, and characters received meanwhile come in here again: they join
-    // the queue, and the nested call works it off, so characters are handled in arrival order.
-    m_rxQueue.append(chunk);
-    while (m_rxPos < m_rxQueue.size()) {
-        const char c = m_rxQueue.at(m_rxPos++);
-        m_trace.append(QChar(static_cast<unsigned char>(c)));
-        m_assembler.Feed(c);
-    }
-    m_rxQueue.clear();
-    m_rxPos = 0;
+    // A line handler may wait, and characters received meanwhile come in here again: the
+    // assembler queues them behind the rest of the chunk, so they are handled in arrival order.
+    m_assembler.Feed(chunk);
 }
 
 void TLinkEngine::HandleReplyLine(const QString& line)
@@ -429,9 +404,9 @@ void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line
     switch (m_pollMode) {
     case pmDisplay:
     case pmCalibration:
-        if (message.Register == LinkRegister::Display)
+        if (message.Register == Register::Display)
             emit DisplayData(m_pollMode, message.DataText);
-        else if (message.Register == LinkRegister::MvPerVolt)
+        else if (message.Register == Register::MvPerVolt)
             emit MvPerVolt(m_pollMode, static_cast<int32_t>(message.DataValue) / 10000.0);
         break;
     case pmLog:
@@ -448,7 +423,7 @@ void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line
     case pmClock:
         if (message.ErrorFlag)
             emit ClockText({});
-        else if (message.Register == LinkRegister::Clock)
+        else if (message.Register == Register::Clock)
             emit ClockText(message.DataText);
         break;
     default:
@@ -472,7 +447,8 @@ void TLinkEngine::MatchReply(const QString& line)
     request->answered = true;
     request->waiting = false;
     m_onWire = nullptr;
-    if (request->reportErrors && reply.ErrorFlag && !(m_silenceUnknownError && reply.HasErrorBits(kUnknownErrorBit)))
+    if (request->reportErrors && reply.ErrorFlag &&
+        !(m_silenceUnknownError && reply.HasErrorBits(ErrorBit::UnknownError)))
         ShowRegisterError(reply);
 }
 
@@ -565,7 +541,8 @@ bool TLinkEngine::SessionRefreshWanted() const
 void TLinkEngine::PollOrRefreshSession()
 {
     if (SessionRefreshWanted()) {
-        SendRegisterRequest(kCmdWrite, LinkRegister::SessionControl, kSessionRefreshData, false, false);
+        SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData), false,
+                            false);
         m_sessionRefreshDue = false;
         m_busyTicks = m_replyTimeoutTicks;
         return;
@@ -573,12 +550,12 @@ void TLinkEngine::PollOrRefreshSession()
     switch (m_pollMode) {
     case pmDisplay:
     case pmCalibration:
-        SendRegisterRequest(kCmdRead, LinkRegister::Display, {}, false, false);
-        SendRegisterRequest(kCmdRead, LinkRegister::MvPerVolt, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::Display, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, false, false);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     case pmClock:
-        SendRegisterRequest(kCmdRead, LinkRegister::Clock, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::Clock, {}, false, false);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     default:

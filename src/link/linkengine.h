@@ -62,13 +62,6 @@ enum TPollMode : int {
     pmDataStore = 9,
 };
 
-namespace LinkRegister {
-inline constexpr int Display = 0x0009;
-inline constexpr int MvPerVolt = 0x0023;
-inline constexpr int SessionControl = 0x00EF;
-inline constexpr int Clock = 0x0150;
-} // namespace LinkRegister
-
 class TLinkEngine : public QObject
 {
     Q_OBJECT
@@ -236,7 +229,6 @@ private:
     void ReplaceTransport(TIOIface* transport);
     void RefreshReplyTimeout();
 
-    Tcommsobj NewRequest(int command, int reg, const QString& data) const;
     void SendUnwaited(const Tcommsobj& message);
     bool SessionRefreshWanted() const;
     bool WaitForTurn();
@@ -287,7 +279,5 @@ private:
 
     QString m_trace; // received characters not yet shown
     MessageAssembler m_assembler;
-    QByteArray m_rxQueue; // received characters not yet cut
-    qsizetype m_rxPos = 0;
     QString m_lastSentText;
 };

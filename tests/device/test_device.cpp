@@ -82,6 +82,8 @@ TEST(DeviceRequests, ReplyTextValueAndFailure)
         {"E0110102:0040", true, "0040", 0x40, 0x40},
         {"", true, "", 0, 0}, // no reply
         {"0", true, "", 0, 0},
+        {"00110102", true, "", 0, 0}, // no register message: no colon, a bad hex field
+        {"0011010X:12", true, "", 0, 0},
     };
     for (const Case& c : cases) {
         TDevice device;
@@ -96,7 +98,7 @@ TEST(DeviceRequests, ReplyTextValueAndFailure)
     }
 }
 
-TEST(DeviceRequests, WithoutExchangeNothingIsSentOrChanged)
+TEST(DeviceRequests, RequestsThatCannotBeMadeSendNothingAndChangeNothing)
 {
     TDevice device;
     ScriptedInstrument instrument;
@@ -106,6 +108,16 @@ TEST(DeviceRequests, WithoutExchangeNothingIsSentOrChanged)
     device.ReadRaw();
     ASSERT_FALSE(device.LastFailed());
 
+    // A cursor that names no register (four hexadecimal digits).
+    for (const char* text : {"", "102", "01020", "01G2"}) {
+        device.SetRegister(text);
+        device.ReadRaw();
+        EXPECT_TRUE(device.LastFailed()) << text;
+        EXPECT_EQ(device.ReplyText(), "1234") << text;
+    }
+    EXPECT_EQ(instrument.requests, QStringList{"20110005:"});
+
+    // No exchange function.
     device.SetOnExchange({});
     device.SetRegister("0003");
     device.ReadRaw();
@@ -221,11 +233,12 @@ TEST(DeviceOptions, AnAbsurdRangeIsNotReadWithoutEnd)
 // ---------------------------------------------------------------- menu reads
 
 // A root menu 0011 holding: a number, a panel function, a menu with an empty child list, a menu
-// whose child list fails, a child whose header fails, and a long value.
+// whose child list fails, a child whose header fails, a long value, and an entry cut off (half a
+// register: nothing is asked about it, and the read goes on).
 void ScriptMenu(ScriptedInstrument& instrument)
 {
     instrument.AcceptSessionTouch();
-    instrument.On("14", "0011", "0000", "1001000010020000200000003000000010090000100A0000");
+    instrument.On("14", "0011", "0000", "1001000010020000200000003000000010090000100A000012");
     instrument.Item("1001", "01", "ITEM1", "01", "000C", "1.2");
     instrument.On("15", "1002", "0000", "0F00PRN.TEST");
     instrument.Menu("2000", "EMPTY", "");

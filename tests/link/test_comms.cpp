@@ -339,19 +339,22 @@ TEST_F(Assembler, BytesAboveAsciiAreTextNotControlCharacters)
     EXPECT_EQ(messages, (std::vector<QString>{text, text}));
 }
 
-TEST(AssemblerNesting, MessagesFedFromACallbackComeAfterTheRestOfTheChunk)
+TEST(AssemblerNesting, CharactersFedFromACallbackComeAfterTheRestOfTheChunk)
 {
-    // A callback that waits in a nested event loop may receive more characters meanwhile.
-    std::vector<QString> messages;
+    // A callback that waits in a nested event loop may receive more characters meanwhile: they are
+    // tapped and cut after the rest of the chunk.
+    std::string log;
     MessageAssembler* self = nullptr;
-    MessageAssembler assembler([&](const QString& m) {
-        messages.push_back(m);
-        if (m == QStringLiteral("A"))
-            self->Feed(QByteArray("C\n"));
-    });
+    MessageAssembler assembler(
+        [&](const QString& m) {
+            log += "<" + m.toStdString() + ">";
+            if (m == QStringLiteral("A"))
+                self->Feed(QByteArray("C\n"));
+        },
+        [&] { log += "|"; }, [&](char c) { log += c; });
     self = &assembler;
     assembler.Feed(QByteArray("A\nB\n"));
-    EXPECT_EQ(messages, (std::vector<QString>{"A", "B", "C"}));
+    EXPECT_EQ(log, "A\n|<A>B\n|<B>C\n|<C>");
 }
 
 } // namespace

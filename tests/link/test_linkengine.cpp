@@ -690,4 +690,19 @@ TEST(Trace, RawCharactersAreFlushedBeforeEachMessageAndOnTheTimer)
     EXPECT_EQ(recorder.log[2], "trace 2011");
 }
 
+TEST(Trace, CharactersReceivedWhileALineIsHandledFollowTheRestOfTheChunk)
+{
+    // A line handler that waits (a request started from it) receives more characters meanwhile.
+    ScriptedPrompts prompts;
+    TLinkEngine engine(prompts, kTickMs);
+    Recorder recorder(engine, prompts);
+    QObject::connect(&engine, &TLinkEngine::LineReceived, [&](const QString& line) {
+        if (line == "20110001:A")
+            engine.ReceiveChars("20110003:C\n");
+    });
+    engine.ReceiveChars("20110001:A\n20110002:B\n");
+    EXPECT_EQ(recorder.log, QStringList({"trace 20110001:A\n", "line 20110001:A", "trace 20110002:B\n",
+                                         "line 20110002:B", "trace 20110003:C\n", "line 20110003:C"}));
+}
+
 } // namespace
