@@ -17,6 +17,8 @@ constexpr uint32_t kAccessDenied = 0x1000;
 constexpr int kStoringReads = 3;        // reads that give the instrument time to store its settings
 constexpr int kPasscodeResendTicks = 5; // after a save, before the passcode is sent again
 constexpr int kSaveBlockReleaseTicks = 20;
+constexpr int kNewPasscodeSettleTicks = 10; // after the passcode setting changed, before the new one is sent
+constexpr int kNewPasscodeOpenTicks = 5;    // after it, for the level to open
 
 const QString kSessionEnd = QStringLiteral("01");
 
@@ -209,6 +211,31 @@ void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
         if (const int levelRegister = LevelRegister(m_passcodeLevel))
             m_link.SendRegisterRequest(kWrite, levelRegister, m_passcodeText, true, false);
     }
+}
+
+int TInstrumentSession::PasscodeSettingLevel(int settingRegister)
+{
+    switch (settingRegister) {
+    case SessionRegister::FullPasscode:
+        return alFull;
+    case SessionRegister::SafePasscode:
+        return alSafe;
+    case SessionRegister::OperatorPasscode:
+        return alClock;
+    default:
+        return alNone;
+    }
+}
+
+void TInstrumentSession::PasscodeSettingChanged(int settingRegister, const QString& valueText)
+{
+    const int level = PasscodeSettingLevel(settingRegister);
+    if (level == alNone || level != m_passcodeLevel)
+        return;
+    m_link.Delay(kNewPasscodeSettleTicks);
+    m_passcodeText = valueText;
+    m_link.SendRegisterRequest(kWrite, LevelRegister(level), m_passcodeText, true, false);
+    m_link.Delay(kNewPasscodeOpenTicks);
 }
 
 void TInstrumentSession::BlockSaves()
