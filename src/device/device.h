@@ -101,6 +101,9 @@ public:
     bool BuildMenuRoot(TMenuTree& tree, int registerNumber, bool readEntire, const QString& caption);
     // The option texts of the current register (types 7 and 17); nothing for other types.
     std::optional<QStringList> OptionTexts();
+    // The option list of the current register whatever its list type: a switch (type 12) is read
+    // like the others, since the instrument answers its option texts too; nothing for other types.
+    std::optional<QStringList> ListTexts(int type);
     // Asks once for what the editors need of every item in the tree (the ranges of numbers, option
     // lists and strings, the option texts), so that later asks are served from the cache.
     void ReadItemFacts(const TMenuTree& tree);
@@ -146,7 +149,6 @@ public:
     bool SelectRecord(uint32_t recordNumber, QString& text);
     bool ReadNextRecord(QString& text);
 
-private:
     // Saves the cursor and puts it back when the scope ends, however it ends.
     class CursorGuard
     {
@@ -169,6 +171,7 @@ private:
         QString m_instance;
     };
 
+private:
     // A run of reads (a menu, the identity) stops at the first request that gets no reply at all:
     // the rest would only wait out their time-outs. Runs nest; the outermost starts afresh.
     class ReadRunScope

@@ -196,6 +196,16 @@ std::optional<QStringList> TDevice::OptionTexts()
     return ReadOptionRange(entry, type);
 }
 
+std::optional<QStringList> TDevice::ListTexts(int type)
+{
+    if (type != MenuItemType::Switch)
+        return OptionTexts();
+    TMenuCacheItem& entry = CacheFor(m_register);
+    if (entry.Knows(TMenuCacheItem::OptionsKnown))
+        return entry.Options;
+    return ReadOptionRange(entry, type);
+}
+
 void TDevice::ReadItemFacts(const TMenuTree& tree)
 {
     CursorGuard cursor(*this);

@@ -14,6 +14,8 @@ namespace {
 constexpr int kStoringReads = 3;        // reads that give the instrument time to store its settings
 constexpr int kPasscodeResendTicks = 5; // after a save, before the passcode is sent again
 constexpr int kSaveBlockReleaseTicks = 20;
+constexpr int kNewPasscodeSettleTicks = 10; // after the passcode setting changed, before the new one is sent
+constexpr int kNewPasscodeOpenTicks = 5;    // after it, for the level to open
 
 // Upper-case hexadecimal without leading zeros, as the instrument takes numbers.
 QString Hex(uint32_t value)
@@ -214,6 +216,31 @@ void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
         if (const int levelRegister = LevelRegister(m_passcodeLevel))
             m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, true, false);
     }
+}
+
+int TInstrumentSession::PasscodeSettingLevel(int settingRegister)
+{
+    switch (settingRegister) {
+    case Register::FullPasscode:
+        return alFull;
+    case Register::SafePasscode:
+        return alSafe;
+    case Register::OperatorPasscode:
+        return alClock;
+    default:
+        return alNone;
+    }
+}
+
+void TInstrumentSession::PasscodeSettingChanged(int settingRegister, const QString& valueText)
+{
+    const int level = PasscodeSettingLevel(settingRegister);
+    if (level == alNone || level != m_passcodeLevel)
+        return;
+    m_link.Delay(kNewPasscodeSettleTicks);
+    m_passcodeText = valueText;
+    m_link.SendRegisterRequest(Command::Write, LevelRegister(level), m_passcodeText, true, false);
+    m_link.Delay(kNewPasscodeOpenTicks);
 }
 
 void TInstrumentSession::BlockSaves()

@@ -71,6 +71,10 @@ public:
     // Makes the instrument store its settings; re-sends the last passcode afterwards when asked,
     // since saving closes the instrument's access.
     void SaveInstrumentSettings(bool reenterPasscode);
+    // The settings editor wrote `valueText` to `settingRegister`: when that is the passcode setting
+    // of the level this session holds, the new passcode is sent to the level's entry, so the
+    // session stays open after the user changed its own passcode.
+    void PasscodeSettingChanged(int settingRegister, const QString& valueText);
     // Holding saves back: the settings editor then writes changes without the instrument's save.
     void BlockSaves();
     // Ends a save block (saving first, with the passcode re-sent); also run when no block is held.
@@ -102,6 +106,8 @@ public:
     bool CommandUnderWay() const { return m_commandUnderWay; }
     // The register of a passcode level's entry; 0 for none.
     static int LevelRegister(int level);
+    // The level whose passcode a setting register holds; alNone for any other register.
+    static int PasscodeSettingLevel(int settingRegister);
 
 signals:
     // The session's appearance in the main window: pages, the Test page's "Send", the commands.

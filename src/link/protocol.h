@@ -64,6 +64,7 @@ inline constexpr int OperatorMenus = 0x001F;
 inline constexpr int FactoryDefaults = 0x006F;
 inline constexpr int FullPasscode = 0x00D0;
 inline constexpr int SafePasscode = 0x00D1;
+inline constexpr int OperatorPasscode = 0x00D2;
 inline constexpr int MenuChanged = 0x00EE;
 inline constexpr int SessionControl = 0x00EF; // data: kSessionRefreshData or kSessionEndData
 inline constexpr int Day = 0x0152;
@@ -84,6 +85,7 @@ inline constexpr int SpanReference = 0x0121;
 // Settings and products.
 inline constexpr int ButtonPrintFormat = 0xA304;
 inline constexpr int TotalPrintFormat = 0xA31E;
+inline constexpr int StringTest = 0x004D;       // a string sent here is printed or previewed by the instrument
 inline constexpr int ProductsRestored = 0x00ED; // sent last by a settings file: the products are complete again
 inline constexpr int ProductAdd = 0xB001;
 inline constexpr int ProductDelete = 0xB002;

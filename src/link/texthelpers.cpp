@@ -56,10 +56,10 @@ uint32_t HexToInt(const QString& text)
     return value;
 }
 
-int32_t StrToIntLoose(const QString& text)
+int64_t StrToInt64Loose(const QString& text)
 {
     // Accumulate the magnitude and saturate, so an over-long number cannot wrap into a plausible small one.
-    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    constexpr int64_t kLimit = 100'000'000'000'000'000; // far beyond 32 bits; times 10 stays within 64
     int64_t magnitude = 0;
     bool negative = false;
     for (const QChar c : text) {
@@ -68,9 +68,13 @@ int32_t StrToIntLoose(const QString& text)
         else if (IsDigit(c))
             magnitude = std::min(kLimit, magnitude * 10 + (c.unicode() - '0'));
     }
-    if (negative)
-        return static_cast<int32_t>(-magnitude);
-    return static_cast<int32_t>(std::min(magnitude, kLimit - 1));
+    return negative ? -magnitude : magnitude;
+}
+
+int32_t StrToIntLoose(const QString& text)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(StrToInt64Loose(text), std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 int64_t LeadingDecimal(const QString& text)

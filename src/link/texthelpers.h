@@ -13,6 +13,8 @@ int HexDigitValue(QChar c);
 uint32_t HexToInt(const QString& text);
 // Spaces, "+", "," and "." skipped; a "-" anywhere makes it negative; other non-digits skipped.
 int32_t StrToIntLoose(const QString& text);
+// The same, wide enough for every 32-bit value, signed or unsigned (saturating far beyond).
+int64_t StrToInt64Loose(const QString& text);
 // Leading blanks and tabs skipped, then decimal digits up to the first other character; 0 when none.
 int64_t LeadingDecimal(const QString& text);
 // 0 decimals gives "%d"; 1..9 divides by 10^decimals and prints that many decimals; other counts give "".
