@@ -11,7 +11,7 @@
 #include "mimic/mimicrenderer.h"
 
 TDisplayPage::TDisplayPage(QWidget* page, TLinkEngine& link, TPrompts& prompts)
-    : TMainPage(page, pmDisplay), m_link(link), m_debugFrame([this] { lblDebug->setText(m_debugText); })
+    : TMainPage(page, TPollMode::Display), m_link(link), m_debugFrame([this] { lblDebug->setText(m_debugText); })
 {
     // The mimic with the mV/V bars beside it, over the strip with the labels.
     m_mimic = new TLumMimicDisp(prompts);

@@ -288,7 +288,7 @@ bool TInstrumentSession::StartSession()
     emit CalibrationInfoChanged();
     SetSessionView(true, choice.level == alFull);
     emit SessionShown();
-    m_link.SetPollMode(pmNone);
+    m_link.SetPollMode(TPollMode::None);
     return true;
 }
 
@@ -379,8 +379,8 @@ void TInstrumentSession::SetInstrumentClock()
     CommandScope command(*this);
     if (!command.Started() || !m_link.IsConnected())
         return;
-    const int pollMode = m_link.PollMode();
-    m_link.SetPollMode(pmClock); // the dialog shows the instrument's own time
+    const TPollMode pollMode = m_link.PollMode();
+    m_link.SetPollMode(TPollMode::Clock); // the dialog shows the instrument's own time
     if (m_prompts.ClockDialog(m_link) &&
         m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel}) ==
             TPromptAnswer::Ok) {

@@ -371,11 +371,11 @@ void TLinkEngine::ShowRegisterError(const Tcommsobj& message)
                                                    message.ErrorText()));
 }
 
-int TLinkEngine::WaitState() const
+TWaitState TLinkEngine::WaitState() const
 {
     if (m_onWire)
-        return 1;
-    return m_requestsUnderWay > 0 ? 2 : 0;
+        return TWaitState::AwaitingReply;
+    return m_requestsUnderWay > 0 ? TWaitState::UnderWay : TWaitState::Idle;
 }
 
 // ---------------------------------------------------------------- receiving
@@ -402,25 +402,25 @@ void TLinkEngine::HandleReplyLine(const QString& line)
 void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line)
 {
     switch (m_pollMode) {
-    case pmDisplay:
-    case pmCalibration:
+    case TPollMode::Display:
+    case TPollMode::Calibration:
         if (message.Register == Register::Display)
             emit DisplayData(m_pollMode, message.DataText);
         else if (message.Register == Register::MvPerVolt)
             emit MvPerVolt(m_pollMode, static_cast<int32_t>(message.DataValue) / 10000.0);
         break;
-    case pmLog:
+    case TPollMode::Log:
         emit LoggingData(message.DataText);
         break;
-    case pmTest:
-        if (WaitState() == 0 && message.ErrorFlag)
+    case TPollMode::Test:
+        if (WaitState() == TWaitState::Idle && message.ErrorFlag)
             ShowRegisterError(message);
         break;
-    case pmTraffic:
-    case pmBulkWrite:
+    case TPollMode::Traffic:
+    case TPollMode::BulkWrite:
         emit TrafficLine(line);
         break;
-    case pmClock:
+    case TPollMode::Clock:
         if (message.ErrorFlag)
             emit ClockText({});
         else if (message.Register == Register::Clock)
@@ -535,7 +535,7 @@ void TLinkEngine::Tick()
 // Not on the Test page or in the string test, whose traffic is the user's own.
 bool TLinkEngine::SessionRefreshWanted() const
 {
-    return m_sessionRefreshDue && m_pollMode != pmTest && m_pollMode != pmStringTest;
+    return m_sessionRefreshDue && m_pollMode != TPollMode::Test && m_pollMode != TPollMode::StringTest;
 }
 
 void TLinkEngine::PollOrRefreshSession()
@@ -548,13 +548,13 @@ void TLinkEngine::PollOrRefreshSession()
         return;
     }
     switch (m_pollMode) {
-    case pmDisplay:
-    case pmCalibration:
+    case TPollMode::Display:
+    case TPollMode::Calibration:
         SendRegisterRequest(Command::Read, Register::Display, {}, false, false);
         SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, false, false);
         m_busyTicks = m_replyTimeoutTicks;
         break;
-    case pmClock:
+    case TPollMode::Clock:
         SendRegisterRequest(Command::Read, Register::Clock, {}, false, false);
         m_busyTicks = m_replyTimeoutTicks;
         break;

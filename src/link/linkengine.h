@@ -49,17 +49,24 @@
 class TPrompts;
 
 // What the poll reads and where unsolicited replies go.
-enum TPollMode : int {
-    pmNone = 0,        // pages without live data, session start
-    pmDisplay = 1,     // Display page: polls 0x0009 and 0x0023 for the mimic and the mV/V bar
-    pmLog = 2,         // Log page: replies feed the logging stream decoder
-    pmTest = 3,        // Test page: error replies shown when no request is under way
-    pmTraffic = 4,     // handled like pmBulkWrite
-    pmBulkWrite = 5,   // settings written from a file: lines go to the traffic window
-    pmCalibration = 6, // Calibration page: as pmDisplay for its own mimic and bar
-    pmClock = 7,       // clock dialog: polls 0x0150
-    pmStringTest = 8,  // string test of the settings editor: traffic goes to its memo
-    pmDataStore = 9,
+enum class TPollMode {
+    None = 0,        // pages without live data, session start
+    Display = 1,     // Display page: polls 0x0009 and 0x0023 for the mimic and the mV/V bar
+    Log = 2,         // Log page: replies feed the logging stream decoder
+    Test = 3,        // Test page: error replies shown when no request is under way
+    Traffic = 4,     // handled like BulkWrite
+    BulkWrite = 5,   // settings written from a file: lines go to the traffic window
+    Calibration = 6, // Calibration page: as Display for its own mimic and bar
+    Clock = 7,       // clock dialog: polls 0x0150
+    StringTest = 8,  // string test of the settings editor: traffic goes to its memo
+    DataStore = 9,
+};
+
+// Whether a request is under way on the link.
+enum class TWaitState {
+    Idle,
+    AwaitingReply, // a request waits for its reply
+    UnderWay,      // a request is under way but not waiting for its reply (it waits its turn, or is sent)
 };
 
 class TLinkEngine : public QObject
@@ -160,12 +167,11 @@ public:
     void HandleReplyLine(const QString& line);
 
     // ---- state
-    int PollMode() const { return m_pollMode; }
-    void SetPollMode(int mode) { m_pollMode = mode; }
+    TPollMode PollMode() const { return m_pollMode; }
+    void SetPollMode(TPollMode mode) { m_pollMode = mode; }
     int ReplyTimeoutTicks() const { return m_replyTimeoutTicks; }
     void SetReplyTimeoutTicks(int ticks);
-    // 0 idle, 1 a request waits for its reply, 2 a request is under way but not waiting.
-    int WaitState() const;
+    TWaitState WaitState() const;
     bool NotRespondingShown() const { return m_notRespondingShown; }
     // The save of a session sets it so the reads while the instrument stores raise no box.
     void SetNotRespondingShown(bool shown) { m_notRespondingShown = shown; }
@@ -194,16 +200,18 @@ signals:
     void ConnectionSettled(bool connected);
 
     // Lines routed by PollMode (see TPollMode).
-    void DisplayData(int pollMode, const QString& dataText); // register 0x0009; pmDisplay or pmCalibration
-    void MvPerVolt(int pollMode, double mvPerVolt);          // register 0x0023; pmDisplay or pmCalibration
-    void LoggingData(const QString& dataText);               // pmLog
-    void TrafficLine(const QString& line);                   // pmTraffic, pmBulkWrite
-    void ClockText(const QString& text);                     // pmClock; empty text clears the field
+    void DisplayData(TPollMode pollMode,
+                     const QString& dataText); // register 0x0009; TPollMode::Display or TPollMode::Calibration
+    void MvPerVolt(TPollMode pollMode,
+                   double mvPerVolt);          // register 0x0023; TPollMode::Display or TPollMode::Calibration
+    void LoggingData(const QString& dataText); // TPollMode::Log
+    void TrafficLine(const QString& line);     // TPollMode::Traffic, TPollMode::BulkWrite
+    void ClockText(const QString& text);       // TPollMode::Clock; empty text clears the field
     // A poll went unanswered for a time-out: the mimic displays are cleared.
     void PollUnanswered();
 
     // Raw received characters for the traffic displays (Test page memo, or the string-test memo
-    // in pmStringTest) and the ticket editor: every 2.5 ticks and before each complete message.
+    // in TPollMode::StringTest) and the ticket editor: every 2.5 ticks and before each complete message.
     void TraceFlushed(const QString& received);
     // Every line handed to the transport by SendLine, exactly as sent (frame included): status
     // panel 0, and ">>>" + it in the traffic display.
@@ -274,7 +282,7 @@ private:
     std::deque<OverdueSend> m_overdue;
     bool m_silenceUnknownError = false;
     int m_busyTicks = 0;
-    int m_pollMode = pmNone;
+    TPollMode m_pollMode = TPollMode::None;
     bool m_sessionRefreshDue = false;
 
     QString m_trace; // received characters not yet shown

@@ -75,14 +75,14 @@ TEST(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     EXPECT_FALSE(action("tbEndSession")->isEnabled());
 
     // The Display page shows: its registers are polled.
-    EXPECT_EQ(link.PollMode(), pmDisplay);
+    EXPECT_EQ(link.PollMode(), TPollMode::Display);
     QSignalSpy display(&link, &TLinkEngine::DisplayData);
     ASSERT_TRUE(WaitUntil([&] { return display.count() >= 2; }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return !window.findChild<QLabel*>("StatusReceived")->text().isEmpty(); }));
 
     // The Test page: no polling, the send field takes the focus, a typed line and its reply show.
     window.Pages()->setCurrentWidget(window.findChild<QWidget*>("TSTest"));
-    EXPECT_EQ(link.PollMode(), pmTest);
+    EXPECT_EQ(link.PollMode(), TPollMode::Test);
     auto* field = window.findChild<QLineEdit*>("EdtSendStr");
     field->setText("20110009:");
     QTest::keyClick(field, Qt::Key_Return);

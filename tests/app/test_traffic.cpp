@@ -157,7 +157,7 @@ class TrafficWindow : public OnSimulator
 protected:
     bool RunWindow(const QStringList& lines, const QString& caption = {})
     {
-        link.SetPollMode(pmBulkWrite);
+        link.SetPollMode(TPollMode::BulkWrite);
         QObject::connect(&link, &TLinkEngine::TrafficLine, &sender, &TTrafficSender::OnLine);
         QObject::connect(&link, &TLinkEngine::LineSent, [this](const QString& line) { sent << line; });
         sender.Load(lines, lines);

@@ -475,7 +475,7 @@ TEST_F(LinkOnPty, DueSessionRefreshGoesAheadOfTheNextWaitedRequest)
     EXPECT_EQ(peer.requests[1].text, "20110100:");
     EXPECT_FALSE(engine.SessionRefreshDue());
 
-    engine.SetPollMode(pmTest);
+    engine.SetPollMode(TPollMode::Test);
     engine.SetSessionRefreshDue(true);
     EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
     EXPECT_EQ(peer.CountText("201200EF:FF"), 1);
@@ -489,7 +489,7 @@ TEST_F(LinkOnPty, PollDoesNotGoOutWhileARequestIsUnderWay)
         if (r.text == "20110100:")
             QTimer::singleShot(3 * kTickMs, [this] { peer.Reply("20110100:1"); });
     };
-    engine.SetPollMode(pmDisplay);
+    engine.SetPollMode(TPollMode::Display);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountText("20110009:") >= 1; }));
     // The poll is unanswered: the request waits for the poll's time-out, then goes out alone.
     const qint64 start = engine.TickCount();
@@ -536,8 +536,8 @@ TEST_F(LinkOnPty, PollRunsAsFastAsAnsweredAndRepeatsAfterATimeOut)
     ASSERT_TRUE(ConnectPeer());
     QList<qint64> pollTicks;
     int displays = 0, unanswered = 0;
-    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](int mode, const QString& d) {
-        EXPECT_EQ(mode, pmDisplay);
+    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](TPollMode mode, const QString& d) {
+        EXPECT_EQ(mode, TPollMode::Display);
         EXPECT_EQ(d, "AB");
         ++displays;
     });
@@ -551,7 +551,7 @@ TEST_F(LinkOnPty, PollRunsAsFastAsAnsweredAndRepeatsAfterATimeOut)
             peer.Reply("20110023:10");
         }
     };
-    engine.SetPollMode(pmDisplay);
+    engine.SetPollMode(TPollMode::Display);
     ASSERT_TRUE(WaitUntil([&] { return pollTicks.size() == 5; }));
     EXPECT_EQ(displays, 3);
     EXPECT_EQ(unanswered, 1);
@@ -573,10 +573,12 @@ struct Recorder
 
     Recorder(TLinkEngine& engine, ScriptedPrompts& prompts) : m_prompts(prompts)
     {
-        QObject::connect(&engine, &TLinkEngine::DisplayData,
-                         [this](int mode, const QString& d) { Add(QString("display %1 %2").arg(mode).arg(d)); });
-        QObject::connect(&engine, &TLinkEngine::MvPerVolt,
-                         [this](int mode, double v) { Add(QString("mv %1 %2").arg(mode).arg(v)); });
+        QObject::connect(&engine, &TLinkEngine::DisplayData, [this](TPollMode mode, const QString& d) {
+            Add(QString("display %1 %2").arg(static_cast<int>(mode)).arg(d));
+        });
+        QObject::connect(&engine, &TLinkEngine::MvPerVolt, [this](TPollMode mode, double v) {
+            Add(QString("mv %1 %2").arg(static_cast<int>(mode)).arg(v));
+        });
         QObject::connect(&engine, &TLinkEngine::LoggingData, [this](const QString& d) { Add("log " + d); });
         QObject::connect(&engine, &TLinkEngine::TrafficLine, [this](const QString& l) { Add("traffic " + l); });
         QObject::connect(&engine, &TLinkEngine::ClockText, [this](const QString& t) { Add("clock " + t); });
@@ -605,7 +607,7 @@ private:
 struct RouteCase
 {
     const char* name;
-    int pollMode;
+    TPollMode pollMode;
     QByteArray bytes;
     QStringList expected; // trace flushes left out
 };
@@ -632,37 +634,42 @@ TEST_P(Routing, HandsEachLineToWhoeverThePollModeNames)
 INSTANTIATE_TEST_SUITE_P(
     PollModes, Routing,
     testing::Values(
-        RouteCase{"DisplayRecord", pmDisplay, "20110009:0123ABCD\n", {"display 1 0123ABCD", "line 20110009:0123ABCD"}},
-        RouteCase{
-            "DisplayMvPerVolt", pmDisplay, PeerFrame("20110023:00003A98"), {"mv 1 1.5", "line 20110023:00003A98"}},
+        RouteCase{"DisplayRecord",
+                  TPollMode::Display,
+                  "20110009:0123ABCD\n",
+                  {"display 1 0123ABCD", "line 20110009:0123ABCD"}},
+        RouteCase{"DisplayMvPerVolt",
+                  TPollMode::Display,
+                  PeerFrame("20110023:00003A98"),
+                  {"mv 1 1.5", "line 20110023:00003A98"}},
         RouteCase{"CalibrationNegativeMvPerVolt",
-                  pmCalibration,
+                  TPollMode::Calibration,
                   PeerFrame("20110023:FFFFC568"),
                   {"mv 6 -1.5", "line 20110023:FFFFC568"}},
-        RouteCase{"CalibrationRecord", pmCalibration, "20110009:77\r\n", {"display 6 77", "line 20110009:77"}},
-        RouteCase{"LogStream", pmLog, "20110005:  12.5 kg\n", {"log   12.5 kg", "line 20110005:  12.5 kg"}},
+        RouteCase{"CalibrationRecord", TPollMode::Calibration, "20110009:77\r\n", {"display 6 77", "line 20110009:77"}},
+        RouteCase{"LogStream", TPollMode::Log, "20110005:  12.5 kg\n", {"log   12.5 kg", "line 20110005:  12.5 kg"}},
         RouteCase{"TestPageError",
-                  pmTest,
+                  TPollMode::Test,
                   "60110100:1000\n",
                   {"box Error :- Register 0100:  Access Denied ", "line 60110100:1000"}},
-        RouteCase{"TestPagePlainReply", pmTest, "20110100:1000\n", {"line 20110100:1000"}},
-        RouteCase{"BulkWrite", pmBulkWrite, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
-        RouteCase{"TrafficWindow", pmTraffic, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
+        RouteCase{"TestPagePlainReply", TPollMode::Test, "20110100:1000\n", {"line 20110100:1000"}},
+        RouteCase{"BulkWrite", TPollMode::BulkWrite, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
+        RouteCase{"TrafficWindow", TPollMode::Traffic, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
         RouteCase{"Clock",
-                  pmClock,
+                  TPollMode::Clock,
                   "20110150:05/03/2026 14:07\n",
                   {"clock 05/03/2026 14:07", "line 20110150:05/03/2026 14:07"}},
-        RouteCase{"ClockError", pmClock, "60110150:1000\n", {"clock ", "line 60110150:1000"}},
-        RouteCase{"ClockOtherRegister", pmClock, "20110009:1\n", {"line 20110009:1"}},
-        RouteCase{"NoLiveData", pmNone, "20110009:0123\n", {"line 20110009:0123"}},
+        RouteCase{"ClockError", TPollMode::Clock, "60110150:1000\n", {"clock ", "line 60110150:1000"}},
+        RouteCase{"ClockOtherRegister", TPollMode::Clock, "20110009:1\n", {"line 20110009:1"}},
+        RouteCase{"NoLiveData", TPollMode::None, "20110009:0123\n", {"line 20110009:0123"}},
         RouteCase{"BadCrcDropped",
-                  pmDisplay,
+                  TPollMode::Display,
                   QByteArray("\x01"
                              "20110009:0123"
                              "0000"
                              "\x04"),
                   {}},
-        RouteCase{"UnparsableLineOnlyShown", pmDisplay, "2011000X:1\n", {"line 2011000X:1"}}),
+        RouteCase{"UnparsableLineOnlyShown", TPollMode::Display, "2011000X:1\n", {"line 2011000X:1"}}),
     [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 TEST(Trace, RawCharactersAreFlushedBeforeEachMessageAndOnTheTimer)

@@ -173,12 +173,12 @@ TEST_F(LinkOnSim, DisplayPagePollFeedsTheMimicAndTheMvPerVoltBar)
     ASSERT_TRUE(ConnectTo(sim));
     QStringList records;
     QList<double> mvPerVolt;
-    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](int mode, const QString& data) {
-        EXPECT_EQ(mode, pmDisplay);
+    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](TPollMode mode, const QString& data) {
+        EXPECT_EQ(mode, TPollMode::Display);
         records << data;
     });
-    QObject::connect(&engine, &TLinkEngine::MvPerVolt, [&](int, double value) { mvPerVolt << value; });
-    engine.SetPollMode(pmDisplay);
+    QObject::connect(&engine, &TLinkEngine::MvPerVolt, [&](TPollMode, double value) { mvPerVolt << value; });
+    engine.SetPollMode(TPollMode::Display);
     ASSERT_TRUE(WaitUntil([&] { return records.size() >= 3 && mvPerVolt.size() >= 3; }));
     EXPECT_FALSE(records.first().isEmpty());
     EXPECT_GT(mvPerVolt.first(), 0.0); // the cell's dead load
