@@ -67,5 +67,6 @@ void TDisplayPage::MimicKeyPress(int key, qint64 heldMs)
 {
     const QString data = KeyPressData(key, heldMs);
     if (!data.isEmpty())
-        m_link.SendRegisterRequest(Command::Write, Register::Key, data, true, true);
+        m_link.SendRegisterRequest(Command::Write, Register::Key, data,
+                                   TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
 }

@@ -199,7 +199,7 @@ void TLinkEngine::FallBackFromFastLink()
 
 // ---------------------------------------------------------------- requests
 
-bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data, bool waitForReply, bool reportErrors)
+bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data, TRequestFlags flags)
 {
     if (!IsConnected())
         return false;
@@ -209,9 +209,9 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
 
     PendingRequest request;
     request.message = Tcommsobj::NewRequest(command, reg, data, m_instrumentAddress);
-    request.reportErrors = reportErrors;
+    request.reportErrors = flags.testFlag(TRequestFlag::ReportErrors);
     m_requestMessage = request.message;
-    if (!waitForReply) {
+    if (!flags.testFlag(TRequestFlag::WaitForReply)) {
         SendUnwaited(request.message);
         return true;
     }
@@ -541,8 +541,8 @@ bool TLinkEngine::SessionRefreshWanted() const
 void TLinkEngine::PollOrRefreshSession()
 {
     if (SessionRefreshWanted()) {
-        SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData), false,
-                            false);
+        SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData),
+                            TRequestFlag::SendOnly);
         m_sessionRefreshDue = false;
         m_busyTicks = m_replyTimeoutTicks;
         return;
@@ -550,12 +550,12 @@ void TLinkEngine::PollOrRefreshSession()
     switch (m_pollMode) {
     case TPollMode::Display:
     case TPollMode::Calibration:
-        SendRegisterRequest(Command::Read, Register::Display, {}, false, false);
-        SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::Display, {}, TRequestFlag::SendOnly);
+        SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, TRequestFlag::SendOnly);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     case TPollMode::Clock:
-        SendRegisterRequest(Command::Read, Register::Clock, {}, false, false);
+        SendRegisterRequest(Command::Read, Register::Clock, {}, TRequestFlag::SendOnly);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     default:

@@ -39,6 +39,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QFlags>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -61,6 +62,15 @@ enum class TPollMode {
     StringTest = 8,  // string test of the settings editor: traffic goes to its memo
     DataStore = 9,
 };
+
+// How SendRegisterRequest treats a request.
+enum class TRequestFlag {
+    SendOnly = 0x0,     // sent, nothing waited for
+    WaitForReply = 0x1, // the call waits for the reply to the same register, resending once
+    ReportErrors = 0x2, // with WaitForReply: an error reply is shown in an error box
+};
+Q_DECLARE_FLAGS(TRequestFlags, TRequestFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRequestFlags)
 
 // Whether a request is under way on the link.
 enum class TWaitState {
@@ -134,12 +144,12 @@ public:
     int CableType() const { return m_cableType; }
 
     // ---- requests
-    // One register request, framed with CRC. Without waitForReply it is only sent. With it, the
+    // One register request, framed with CRC. Without WaitForReply it is only sent. With it, the
     // call waits for the reply to the same register (resending once after a time-out) and is true
     // when a reply without error came; false after an error reply (shown as "Error :- Register
-    // %.04X: ..." when reportErrors), after two time-outs, or when not connected. A reply of
+    // %.04X: ..." with ReportErrors), after two time-outs, or when not connected. A reply of
     // register 0x0103 or 0x0104 with data other than 0 is false too. ReplyMessage() holds the reply.
-    bool SendRegisterRequest(int command, int reg, const QString& data, bool waitForReply, bool reportErrors);
+    bool SendRegisterRequest(int command, int reg, const QString& data, TRequestFlags flags);
     // The device model's channel: a request text it formatted itself (the unit address is put
     // in), sent and waited for as above with error boxes on. The reply text (an error reply
     // included, recognisable by its flag), or empty after two time-outs, when not connected, or

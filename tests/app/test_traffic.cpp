@@ -133,7 +133,7 @@ TEST_F(TestPage, OtherPageShowsOnlyTheTrafficOfWaitedRequests)
     ASSERT_TRUE(WaitUntil([&] { return received.count() == 1; }, 3000));
     EXPECT_EQ(page->MemoText(), "");
 
-    ASSERT_TRUE(link.SendRegisterRequest(0x11, 0x0009, {}, true, true));
+    ASSERT_TRUE(link.SendRegisterRequest(0x11, 0x0009, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     const QStringList lines = MemoLines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], ">>>20110009:2ABD");

@@ -328,7 +328,7 @@ TEST_F(SessionOnSim, ClockWritesThePinnedDateAndTime)
     EXPECT_EQ(Writes().mid(0, 5), (QStringList{"0154:7EA", "0153:3", "0152:5", "0155:E", "0156:7"}));
     EXPECT_EQ(prompts.texts(), (QStringList{"Set Date and Time", "Send PC Date/Time to instrument?"}));
     EXPECT_EQ(engine.PollMode(), TPollMode::Display);
-    ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0150, {}, true, true));
+    ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0150, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.ReplyMessage().DataText.left(16), "05/03/2026 14:07");
     EXPECT_TRUE(sim->Requests().contains("201100D0:")); // locked afterwards
 }

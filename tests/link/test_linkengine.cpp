@@ -55,7 +55,7 @@ TEST_F(LinkOnPty, UnansweredRequestIsSentTwiceAndNotRespondingIsShownOncePerOuta
 {
     ASSERT_TRUE(ConnectPeer());
     qint64 start = engine.TickCount();
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     const qint64 took = engine.TickCount() - start;
     EXPECT_GE(took, 2 * kTimeout);
     EXPECT_LE(took, 2 * kTimeout + 2);
@@ -71,11 +71,11 @@ TEST_F(LinkOnPty, UnansweredRequestIsSentTwiceAndNotRespondingIsShownOncePerOuta
     // An answer ends the outage; the next silence is a new one.
     Answer("20110101:", "20110101:1234");
     start = engine.TickCount();
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0101, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0101, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     EXPECT_EQ(engine.ReplyMessage().DataText, "1234");
     EXPECT_EQ(peer.CountText("20110101:"), 1);
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, false));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply));
     EXPECT_EQ(prompts.texts(), QStringList({kNotResponding, kNotResponding}));
 }
 
@@ -91,7 +91,8 @@ TEST_F(LinkOnPty, ErrorReplyEndsTheWaitAtOnceAndIsNotResent)
     const QString accessDenied = "Error :- Register 001A:  Access Denied ";
 
     const qint64 start = engine.TickCount();
-    EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", true, true));
+    EXPECT_FALSE(
+        engine.SendRegisterRequest(0x12, 0x001A, "4D2", TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     EXPECT_EQ(peer.CountText("2012001A:4D2"), 1);
     EXPECT_TRUE(engine.ReplyMessage().ErrorFlag);
@@ -99,7 +100,7 @@ TEST_F(LinkOnPty, ErrorReplyEndsTheWaitAtOnceAndIsNotResent)
     EXPECT_EQ(prompts.texts(), QStringList{accessDenied});
 
     // Not asked to report: the same refusal, no box.
-    EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", true, false));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", TRequestFlag::WaitForReply));
     EXPECT_EQ(peer.CountText("2012001A:4D2"), 2);
     EXPECT_EQ(prompts.texts(), QStringList{accessDenied});
 
@@ -137,7 +138,7 @@ TEST_P(StrayReply, DoesNotEndTheWait)
             peer.Reply("20110100:1234");
     };
     const qint64 start = engine.TickCount();
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_GE(engine.TickCount() - start, kTimeout);
     EXPECT_EQ(peer.CountText("20110100:"), 2);
     EXPECT_EQ(engine.ReplyMessage().DataText, "1234");
@@ -170,7 +171,8 @@ TEST_F(LinkOnPty, StatusRegistersFailOnNonZeroData)
         const QByteArray head =
             QByteArray("2010") + QByteArray::number(c.reg, 16).toUpper().rightJustified(4, '0') + ':';
         Answer(head, head + c.data);
-        EXPECT_EQ(engine.SendRegisterRequest(0x10, c.reg, {}, true, true), c.result)
+        EXPECT_EQ(engine.SendRegisterRequest(0x10, c.reg, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors),
+                  c.result)
             << c.reg << " " << c.data.constData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -210,13 +212,15 @@ TEST_P(SporadicLoss, UnansweredReadIsRetriedOnlyWhileTheLinkShowsItIsAlive)
             peer.Reply("20110023:0");
     };
     if (c.answeredBefore) {
-        ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+        ASSERT_TRUE(
+            engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     }
     std::optional<TLinkEngine::LossTolerance> tolerance;
     if (c.tolerant)
         tolerance.emplace(engine);
     const qint64 start = engine.TickCount();
-    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true), c.result);
+    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors),
+              c.result);
     EXPECT_EQ(peer.CountText("20110100:"), c.sends);
     EXPECT_EQ(prompts.shown.size(), c.boxes) << prompts.texts().join("|").toStdString();
     if (!c.result) {
@@ -246,11 +250,12 @@ TEST_F(LinkOnPty, LateReplyOfAnEarlierSendIsNoAnswerToTheNextRequest)
         const QByteArray reply = r.text.startsWith("2011001A") ? "6011001A:1000" : "2012001A:457";
         QTimer::singleShot(kTimeout * kTickMs * 3 / 2, [this, reply] { peer.Reply(reply); });
     };
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x001A, {}, true, false)); // refused, through its resend
+    EXPECT_FALSE(
+        engine.SendRegisterRequest(0x11, 0x001A, {}, TRequestFlag::WaitForReply)); // refused, through its resend
     EXPECT_EQ(engine.ReplyMessage().DataValue, 0x1000u);
     EXPECT_EQ(engine.LateReplyCount(), 0);
 
-    EXPECT_TRUE(engine.SendRegisterRequest(0x12, 0x001A, "457", true, false));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x12, 0x001A, "457", TRequestFlag::WaitForReply));
     EXPECT_FALSE(engine.ReplyMessage().ErrorFlag);
     EXPECT_EQ(engine.LateReplyCount(), 1);
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -285,7 +290,7 @@ TEST_F(LinkOnPty, ToggleConnectionAsksConnectsWithTheAddressAndDisconnects)
     engine.ToggleConnection();
     ASSERT_TRUE(engine.IsConnected());
     EXPECT_EQ(engine.InstrumentAddress(), 5);
-    engine.SendRegisterRequest(0x11, 0x0100, {}, false, false);
+    engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::SendOnly);
     ASSERT_TRUE(WaitUntil([&] { return !peer.requests.isEmpty(); }));
     EXPECT_EQ(peer.requests[0].text, QByteArray("25110100:")); // flag 0x20 and address 5
 
@@ -316,7 +321,7 @@ TEST_F(LinkOnPty, PortFailingToOpenIsReportedAndLeavesTheLinkDisconnected)
         << prompts.shown[0].text.toStdString();
 
     // Requests on a closed link return at once and say nothing more.
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.TransactMessage("20110100:"), QString());
     EXPECT_EQ(prompts.shown.size(), 1);
 
@@ -332,7 +337,7 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
     peer.onRequest = [this](const PtyPeer::Request&) { QTimer::singleShot(0, [this] { peer.CloseMaster(); }); };
 
     const qint64 start = engine.TickCount();
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     EXPECT_FALSE(engine.IsConnected());
     EXPECT_EQ(changes, QList<bool>{false});
@@ -341,7 +346,7 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
         prompts.shown[0].text.startsWith("The connection to the instrument on " + peer.SlavePath() + " was lost"))
         << prompts.shown[0].text.toStdString();
 
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     engine.Delay(3);
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(changes, QList<bool>{false});
@@ -356,10 +361,10 @@ TEST_F(LinkOnPty, FastOpticalLinkSwitchesTo57600AndFallsBackTo9600WhenSilent)
     EXPECT_EQ(peer.CountText("00100078:E100"), 1);
     EXPECT_FALSE(peer.requests[0].framed);
     EXPECT_EQ(peer.LineBaud(), 57600);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
 
     peer.onRequest = nullptr; // the instrument falls silent
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
     EXPECT_EQ(peer.CountText("00100078:2580"), 1);
     EXPECT_EQ(peer.requests.last().text, QByteArray("00100078:2580"));
@@ -375,7 +380,8 @@ TEST_F(LinkOnPty, FastOpticalLinkOnlyWithItsCableAt9600)
     };
     for (const Case& c : {Case{ctOptical, 9600}, Case{ctRS232, 9600}, Case{ctOpticalFast, 19200}}) {
         ASSERT_TRUE(ConnectPeer(c.cable, c.baud));
-        EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+        EXPECT_FALSE(
+            engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
         EXPECT_EQ(peer.LineBaud(), c.baud);
         engine.Disconnect();
     }
@@ -412,7 +418,8 @@ TEST_F(LinkOnPty, RequestStartedDuringAWaitWaitsItsTurn)
         if (r.text == "20110100:") {
             // While the first waits, the user starts a second request; the first is answered later.
             QTimer::singleShot(0, [&] {
-                secondResult = engine.SendRegisterRequest(0x11, 0x0200, {}, true, true);
+                secondResult = engine.SendRegisterRequest(0x11, 0x0200, {},
+                                                          TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
                 secondReply = engine.ReplyMessage().DataText;
             });
             QTimer::singleShot(4 * kTickMs, [&] {
@@ -424,7 +431,7 @@ TEST_F(LinkOnPty, RequestStartedDuringAWaitWaitsItsTurn)
         }
     };
 
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.ReplyMessage().DataText, "AAAA");
     EXPECT_TRUE(secondResult);
     EXPECT_EQ(secondReply, "BBBB");
@@ -446,12 +453,16 @@ TEST_F(LinkOnPty, RequestThatCannotGetTheLinkIsRefusedWithAMessage)
         QTimer::singleShot(0, [&] {
             // A third request starts while the second waits its turn; it takes the link when the
             // first's wait ends and holds it through both of its own time-outs.
-            QTimer::singleShot(0, [&] { third = engine.SendRegisterRequest(0x11, 0x0300, {}, true, true); });
-            second = engine.SendRegisterRequest(0x11, 0x0200, {}, true, true);
+            QTimer::singleShot(0, [&] {
+                third = engine.SendRegisterRequest(0x11, 0x0300, {},
+                                                   TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
+            });
+            second =
+                engine.SendRegisterRequest(0x11, 0x0200, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
         });
     };
 
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(third, std::optional<bool>(false));
     EXPECT_EQ(second, std::optional<bool>(false));
     QStringList sent;
@@ -469,7 +480,7 @@ TEST_F(LinkOnPty, DueSessionRefreshGoesAheadOfTheNextWaitedRequest)
     ASSERT_TRUE(ConnectPeer());
     Answer("20110100:", "20110100:1");
     engine.SetSessionRefreshDue(true);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     ASSERT_EQ(peer.requests.size(), 2);
     EXPECT_EQ(peer.requests[0].text, "201200EF:FF");
     EXPECT_EQ(peer.requests[1].text, "20110100:");
@@ -477,7 +488,7 @@ TEST_F(LinkOnPty, DueSessionRefreshGoesAheadOfTheNextWaitedRequest)
 
     engine.SetPollMode(TPollMode::Test);
     engine.SetSessionRefreshDue(true);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(peer.CountText("201200EF:FF"), 1);
     EXPECT_TRUE(engine.SessionRefreshDue());
 }
@@ -493,7 +504,7 @@ TEST_F(LinkOnPty, PollDoesNotGoOutWhileARequestIsUnderWay)
     ASSERT_TRUE(WaitUntil([&] { return peer.CountText("20110009:") >= 1; }));
     // The poll is unanswered: the request waits for the poll's time-out, then goes out alone.
     const qint64 start = engine.TickCount();
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_GE(engine.TickCount() - start, kTimeout / 2);
     const int pollsBefore = peer.CountText("20110009:");
     int pollsDuringWait = 0;

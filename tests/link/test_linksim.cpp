@@ -77,7 +77,8 @@ TEST_P(SimFault, ReadOfTheCommsTypeRegister)
     SimOnPty sim(instrument, WithFaults(c.faults));
     ASSERT_TRUE(ConnectTo(sim));
     const qint64 start = engine.TickCount();
-    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true), c.result);
+    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors),
+              c.result);
     const qint64 took = engine.TickCount() - start;
     if (c.endsAtOnce) {
         EXPECT_LT(took, kTimeout);
@@ -123,13 +124,13 @@ TEST_F(LinkOnSim, FastOpticalLinkRunsAt57600AndFallsBackWhenTheInstrumentFallsSi
     // The change takes 16 ms on the wire at 9600 baud, longer than the test's short ticks.
     ASSERT_TRUE(WaitUntil([&] { return sim.link->Baud() == 57600; }));
     EXPECT_EQ(sim.peer.LineBaud(), 57600);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
 
     // The instrument stops answering (its port keeps the fast speed).
     SimFaults quiet;
     quiet.dropRate = 1;
     sim.Restart(WithFaults(quiet, 57600));
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
     EXPECT_EQ(sim.link->Baud(), 9600);
     EXPECT_EQ(sim.peer.LineBaud(), 9600);
@@ -143,11 +144,11 @@ TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
     closing.closeAfter = 2;
     auto sim = std::make_unique<SimOnPty>(instrument, WithFaults(closing));
     ASSERT_TRUE(ConnectTo(*sim));
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     // The port closes right after its answer leaves: whether the answer or the closing comes
     // first, the request ends at once.
     const qint64 start = engine.TickCount();
-    engine.SendRegisterRequest(0x11, 0x0003, {}, true, true);
+    engine.SendRegisterRequest(0x11, 0x0003, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     ASSERT_TRUE(WaitUntil([&] { return !engine.IsConnected(); }));
     ASSERT_EQ(prompts.shown.size(), 1);
@@ -155,7 +156,7 @@ TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
         << prompts.shown[0].text.toStdString();
 
     // Nothing hangs on the closed link, and a new connection works.
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.TransactMessage("20110001:"), QString());
     sim = std::make_unique<SimOnPty>(instrument, WithFaults({}));
     ASSERT_TRUE(ConnectTo(*sim));
