@@ -39,7 +39,7 @@ public:
     int StopBits() const;
     int Parity() const;
     int UnitAddress() const;
-    int CableType() const;
+    TCableType CableType() const;
     bool IsTcp() const { return false; }
     TConnectionSettings Settings() const;
 
@@ -52,7 +52,7 @@ protected:
 private:
     void RGPhysicalClick();
     void BtnOkClick();
-    bool PlainOpticalLink() const { return CableType() == 1; }
+    bool PlainOpticalLink() const { return CableType() == TCableType::Optical; }
 
     TPrompts& m_prompts;
     bool m_fastLinkAllowed = false;

@@ -89,7 +89,7 @@ bool TLinkEngine::Connect(const TConnectionSettings& settings)
     return Connect(CreateTransport(settings), settings.EffectiveAddress(), settings.cableType);
 }
 
-bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, int cableType)
+bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType)
 {
     if (!transport)
         return false;
@@ -176,7 +176,7 @@ void TLinkEngine::RefreshReplyTimeout()
 void TLinkEngine::SwitchToFastLink()
 {
     QPointer<TIOIfaceSerial> serial = dynamic_cast<TIOIfaceSerial*>(m_transport);
-    if (!serial || m_cableType != ctOpticalFast || serial->GetBaud() != kSlowLinkBaud)
+    if (!serial || m_cableType != TCableType::OpticalFast || serial->GetBaud() != kSlowLinkBaud)
         return;
     serial->Send(kFastLinkOnText);
     Delay(2);
@@ -189,7 +189,7 @@ void TLinkEngine::SwitchToFastLink()
 void TLinkEngine::FallBackFromFastLink()
 {
     QPointer<TIOIfaceSerial> serial = dynamic_cast<TIOIfaceSerial*>(m_transport);
-    if (!serial || !serial->IsOpen() || m_cableType != ctOpticalFast || serial->GetBaud() != kFastLinkBaud)
+    if (!serial || !serial->IsOpen() || m_cableType != TCableType::OpticalFast || serial->GetBaud() != kFastLinkBaud)
         return;
     serial->Send(kFastLinkOffText);
     Delay(2);
@@ -528,7 +528,7 @@ void TLinkEngine::Tick()
     if (!IsConnected())
         return;
     TIOIface& transport = *m_transport;
-    if (++transport.IdleTicks > kKeepAliveIdleTicks && m_cableType == ctOpticalFast)
+    if (++transport.IdleTicks > kKeepAliveIdleTicks && m_cableType == TCableType::OpticalFast)
         transport.Send(kKeepAliveText);
 }
 

@@ -136,12 +136,12 @@ public:
     // and leaves the link disconnected. True when the transport opened (a socket: started connecting).
     bool Connect(const TConnectionSettings& settings);
     // The same with a ready-made transport (in-process links to the simulator, tools).
-    bool Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, int cableType);
+    bool Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType);
     void Disconnect();
     bool IsConnected() const;
     TIOIface& Transport() const { return *m_transport; }
     int InstrumentAddress() const { return m_instrumentAddress; }
-    int CableType() const { return m_cableType; }
+    TCableType CableType() const { return m_cableType; }
 
     // ---- requests
     // One register request, framed with CRC. Without WaitForReply it is only sent. With it, the
@@ -273,7 +273,7 @@ private:
 
     TIOIface* m_transport; // owned; a TIOIfaceNull until the first connection
     int m_instrumentAddress = 0;
-    int m_cableType = ctRS232;
+    TCableType m_cableType = TCableType::RS232;
     int m_replyTimeoutTicks = 20;
 
     Tcommsobj m_requestMessage;

@@ -84,7 +84,7 @@ TEST_F(ComDialog, ShowsTheStoredSettingsAndHandsThemBack)
     EXPECT_EQ(s.stopBits, 2);
     EXPECT_EQ(s.parity, 2);
     EXPECT_EQ(s.unitAddress, 5);
-    EXPECT_EQ(s.cableType, 0);
+    EXPECT_EQ(s.cableType, TCableType::RS232);
     EXPECT_FALSE(dialog.IsTcp());
     EXPECT_TRUE(dialog.MissingChoice().isEmpty());
 }
@@ -138,7 +138,7 @@ TEST_F(ComDialog, StoredOpticalCableShowsOpticalLinkAndRS232BringsTheGroupsBack)
         EXPECT_EQ(VisibleGroups(dialog), QStringList());
         Choose(dialog, "RGPhysical", "RS232");
         EXPECT_EQ(VisibleGroups(dialog).size(), 4);
-        EXPECT_EQ(dialog.CableType(), 0);
+        EXPECT_EQ(dialog.CableType(), TCableType::RS232);
     }
 }
 

@@ -25,7 +25,7 @@ class LinkOnPty : public testing::Test
 protected:
     LinkOnPty() { engine.SetReplyTimeoutTicks(kTimeout); }
 
-    bool ConnectPeer(int cableType = ctRS232, int baud = 9600, int address = 0)
+    bool ConnectPeer(TCableType cableType = TCableType::RS232, int baud = 9600, int address = 0)
     {
         TConnectionSettings settings;
         settings.portName = peer.SlavePath();
@@ -300,7 +300,7 @@ TEST_F(LinkOnPty, ToggleConnectionAsksConnectsWithTheAddressAndDisconnects)
     EXPECT_EQ(states, QStringList({"changed on", "settled on", "changed off", "settled off"}));
 
     // A plain optical link always talks to address 0.
-    answer->cableType = ctOptical;
+    answer->cableType = TCableType::Optical;
     engine.ToggleConnection();
     EXPECT_EQ(engine.InstrumentAddress(), 0);
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -357,7 +357,7 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
 TEST_F(LinkOnPty, FastOpticalLinkSwitchesTo57600AndFallsBackTo9600WhenSilent)
 {
     Answer("20110100:", "20110100:1");
-    ASSERT_TRUE(ConnectPeer(ctOpticalFast, 9600));
+    ASSERT_TRUE(ConnectPeer(TCableType::OpticalFast, 9600));
     EXPECT_EQ(peer.CountText("00100078:E100"), 1);
     EXPECT_FALSE(peer.requests[0].framed);
     EXPECT_EQ(peer.LineBaud(), 57600);
@@ -375,10 +375,11 @@ TEST_F(LinkOnPty, FastOpticalLinkOnlyWithItsCableAt9600)
 {
     struct Case
     {
-        int cable;
+        TCableType cable;
         int baud;
     };
-    for (const Case& c : {Case{ctOptical, 9600}, Case{ctRS232, 9600}, Case{ctOpticalFast, 19200}}) {
+    for (const Case& c :
+         {Case{TCableType::Optical, 9600}, Case{TCableType::RS232, 9600}, Case{TCableType::OpticalFast, 19200}}) {
         ASSERT_TRUE(ConnectPeer(c.cable, c.baud));
         EXPECT_FALSE(
             engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
@@ -393,7 +394,7 @@ TEST_F(LinkOnPty, IdleFastOpticalLinkGetsTheKeepAliveAfter120Ticks)
 {
     QStringList sent;
     QObject::connect(&engine, &TLinkEngine::LineSent, [&](const QString& s) { sent << s; });
-    ASSERT_TRUE(ConnectPeer(ctOpticalFast, 19200)); // no switch: nothing is sent on connecting
+    ASSERT_TRUE(ConnectPeer(TCableType::OpticalFast, 19200)); // no switch: nothing is sent on connecting
     const qint64 start = engine.TickCount();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountText("00110005") == 1; }, 10000));
     EXPECT_GE(engine.TickCount() - start, TLinkEngine::kKeepAliveIdleTicks);

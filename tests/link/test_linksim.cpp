@@ -34,7 +34,7 @@ class LinkOnSim : public testing::Test
 protected:
     LinkOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
 
-    bool ConnectTo(SimOnPty& sim, int cableType = ctRS232)
+    bool ConnectTo(SimOnPty& sim, TCableType cableType = TCableType::RS232)
     {
         TConnectionSettings settings;
         settings.portName = sim.peer.SlavePath();
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinkOnSim, FastOpticalLinkRunsAt57600AndFallsBackWhenTheInstrumentFallsSilent)
 {
     SimOnPty sim(instrument, WithFaults({}));
-    ASSERT_TRUE(ConnectTo(sim, ctOpticalFast));
+    ASSERT_TRUE(ConnectTo(sim, TCableType::OpticalFast));
     // The change takes 16 ms on the wire at 9600 baud, longer than the test's short ticks.
     ASSERT_TRUE(WaitUntil([&] { return sim.link->Baud() == 57600; }));
     EXPECT_EQ(sim.peer.LineBaud(), 57600);
