@@ -286,7 +286,7 @@ int main(int argc, char** argv)
     settings.portName = peer.SlavePath();
     prompts.connections.push_back(settings);
     window.findChild<QAction*>("ToolButton4")->trigger();
-    if (!window.Link().IsConnected() || !WaitUntil([&] { return window.Link().WaitState() == 0; })) {
+    if (!window.Link().IsConnected() || !WaitUntil([&] { return window.Link().WaitState() == TWaitState::Idle; })) {
         std::fprintf(stderr, "bench_display_flood: no connection: %s\n", qPrintable(prompts.texts().join("; ")));
         return 1;
     }

@@ -61,12 +61,12 @@ bool Measure(int baud, int reads, Figures& figures)
     QObject::connect(&link, &TLinkEngine::TraceFlushed, [&](const QString& text) { received += text.size(); });
 
     for (int i = 0; ok && i < kWarmUpReads; ++i)
-        ok = link.SendRegisterRequest(0x11, kReadRegister, {}, true, true);
+        ok = link.SendRegisterRequest(0x11, kReadRegister, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
     sent = received = 0;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; ok && i < reads; ++i)
-        ok = link.SendRegisterRequest(0x11, kReadRegister, {}, true, true);
+        ok = link.SendRegisterRequest(0x11, kReadRegister, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
     figures = {baud, reads, clock.nsecsElapsed() / 1e9, sent, received};
 
     for (const QString& text : prompts.texts())

@@ -126,7 +126,8 @@ int main(int argc, char** argv)
         return link.TransactMessage(request);
     });
     device.TouchSession();
-    if (!link.SendRegisterRequest(Command::Write, kFullLevelRegister, kFullPasscode, true, true)) {
+    if (!link.SendRegisterRequest(Command::Write, kFullLevelRegister, kFullPasscode,
+                                  TRequestFlag::WaitForReply | TRequestFlag::ReportErrors)) {
         std::fprintf(stderr, "bench_menu_read: the full setup level did not open\n");
         return 1;
     }

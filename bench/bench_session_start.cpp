@@ -132,7 +132,7 @@ std::optional<Outcome> StartOnce(const Options& options, int seed, const QString
     }
     bool displayed = false;
     QObject::connect(&link, &TLinkEngine::DisplayData, [&] { displayed = true; });
-    link.SetPollMode(pmDisplay);
+    link.SetPollMode(TPollMode::Display);
     WaitTicks(link, kPollWaitTicks, [&] { return displayed; });
 
     QObject::connect(&link, &TLinkEngine::LineSent, [&] { ++outcome.sends; });

@@ -18,7 +18,7 @@ QWidget* NewPanel(const char* name, QWidget* parent)
 
 } // namespace
 
-TCalibrationPage::TCalibrationPage(QWidget* page, TPrompts& prompts) : TMainPage(page, pmCalibration)
+TCalibrationPage::TCalibrationPage(QWidget* page, TPrompts& prompts) : TMainPage(page, TPollMode::Calibration)
 {
     PnlCalDisp = NewPanel("PnlCalDisp", page);
     PnlMimicCal = NewPanel("PnlMimicCal", PnlCalDisp);

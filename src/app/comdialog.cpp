@@ -118,7 +118,7 @@ void TFrmComDialog::showEvent(QShowEvent* event)
 void TFrmComDialog::Load(const TConnectionSettings& settings, bool fastLinkAllowed)
 {
     m_fastLinkAllowed = fastLinkAllowed;
-    RGPhysical->SetItemIndex(settings.cableType != 0 ? 1 : 0);
+    RGPhysical->SetItemIndex(settings.cableType != TCableType::RS232 ? 1 : 0);
     CBSerialPort->setCurrentIndex(CBSerialPort->findText(settings.portName, Qt::MatchExactly | Qt::MatchCaseSensitive));
     RGBaud->SelectText(QString::number(settings.baud));
     RGData->SelectText(QString::number(settings.dataBits));
@@ -170,11 +170,11 @@ int TFrmComDialog::UnitAddress() const
     return PlainOpticalLink() ? 0 : qMax(CBAddress->currentIndex(), 0);
 }
 
-int TFrmComDialog::CableType() const
+TCableType TFrmComDialog::CableType() const
 {
     if (RGPhysical->ItemIndex() != 1)
-        return 0;
-    return m_fastLinkAllowed ? 2 : 1;
+        return TCableType::RS232;
+    return m_fastLinkAllowed ? TCableType::OpticalFast : TCableType::Optical;
 }
 
 TConnectionSettings TFrmComDialog::Settings() const

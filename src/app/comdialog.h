@@ -36,14 +36,14 @@ protected:
 private:
     void RGPhysicalClick();
     void BtnOkClick();
-    bool PlainOpticalLink() const { return CableType() == 1; }
+    bool PlainOpticalLink() const { return CableType() == TCableType::Optical; }
     QString PortName() const;
     int Baud() const;
     int DataBits() const;
     int StopBits() const;
     int Parity() const;
     int UnitAddress() const;
-    int CableType() const;
+    TCableType CableType() const;
     // Names the first group the choice still lacks, or empty text when it is complete.
     QString MissingChoice() const;
 

@@ -13,14 +13,14 @@ TConnectionSettings StoredConnection(const TdatViewer& config)
     s.stopBits = config.StopBits();
     s.parity = config.ParityBits();
     s.unitAddress = config.SerialAddress();
-    s.cableType = config.SerialCable();
+    s.cableType = static_cast<TCableType>(config.SerialCable()); // stored as its number
     return s;
 }
 
 void StoreConnection(TdatViewer& config, const TConnectionSettings& s)
 {
     config.SetConnectionType(0);
-    config.SetSerialCable(s.cableType);
+    config.SetSerialCable(static_cast<int>(s.cableType));
     config.SetSerialPort(s.portName);
     config.SetBaudRate(s.baud);
     config.SetDataBits(s.dataBits);

@@ -11,7 +11,7 @@
 #include "mimic/mimicrenderer.h"
 
 TDisplayPage::TDisplayPage(QWidget* page, TLinkEngine& link, TPrompts& prompts)
-    : TMainPage(page, pmDisplay), m_link(link), m_debugFrame([this] { lblDebug->setText(m_debugText); })
+    : TMainPage(page, TPollMode::Display), m_link(link), m_debugFrame([this] { lblDebug->setText(m_debugText); })
 {
     // The mimic with the mV/V bars beside it, over the strip with the labels.
     m_mimic = new TLumMimicDisp(prompts);
@@ -67,5 +67,6 @@ void TDisplayPage::MimicKeyPress(int key, qint64 heldMs)
 {
     const QString data = KeyPressData(key, heldMs);
     if (!data.isEmpty())
-        m_link.SendRegisterRequest(Command::Write, Register::Key, data, true, true);
+        m_link.SendRegisterRequest(Command::Write, Register::Key, data,
+                                   TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
 }

@@ -45,9 +45,9 @@ TLiveDisplays::~TLiveDisplays() = default;
 
 // Records may come faster than the screen shows them: each is applied at once, and the mimic draws
 // the latest of them once per screen frame.
-void TLiveDisplays::ShowDisplayData(int pollMode, const QString& data)
+void TLiveDisplays::ShowDisplayData(TPollMode pollMode, const QString& data)
 {
-    TLumMimicDisp& mimic = pollMode == pmCalibration ? m_calibration.Mimic() : m_display.Mimic();
+    TLumMimicDisp& mimic = pollMode == TPollMode::Calibration ? m_calibration.Mimic() : m_display.Mimic();
     const bool layoutChosenBefore = m_records->LayoutChosen();
     const TDisplayUpdate update = m_records->ShowDisplayData(mimic.Renderer(), data);
     mimic.Report(update.messages);
@@ -61,9 +61,9 @@ void TLiveDisplays::ShowDisplayData(int pollMode, const QString& data)
     }
 }
 
-void TLiveDisplays::ShowMvPerVolt(int pollMode, double mvPerVolt)
+void TLiveDisplays::ShowMvPerVolt(TPollMode pollMode, double mvPerVolt)
 {
-    (pollMode == pmCalibration ? m_calibration.Bars() : m_display.Bars()).SetLiveValue(mvPerVolt);
+    (pollMode == TPollMode::Calibration ? m_calibration.Bars() : m_display.Bars()).SetLiveValue(mvPerVolt);
 }
 
 void TLiveDisplays::Clear()

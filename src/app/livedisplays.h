@@ -9,10 +9,11 @@
 #include <QObject>
 #include <QString>
 
+#include "link/linkengine.h"
+
 class TCalibrationPage;
 class TDisplayPage;
 class TDisplayRecords;
-class TLinkEngine;
 class TLumMimicDisp;
 class TdatViewer;
 
@@ -33,8 +34,8 @@ public:
     void InstrumentIdentified(const QString& model, const QString& regionCode);
 
 private:
-    void ShowDisplayData(int pollMode, const QString& data);
-    void ShowMvPerVolt(int pollMode, double mvPerVolt);
+    void ShowDisplayData(TPollMode pollMode, const QString& data);
+    void ShowMvPerVolt(TPollMode pollMode, double mvPerVolt);
 
     TdatViewer& m_config;
     TDisplayPage& m_display;

@@ -8,7 +8,7 @@ class TLogPage : public TMainPage
     Q_OBJECT
 
 public:
-    explicit TLogPage(QWidget* page) : TMainPage(page, pmLog) {}
+    explicit TLogPage(QWidget* page) : TMainPage(page, TPollMode::Log) {}
 
     // A key pressed anywhere in the window while this page is on show; true when it was used.
     bool KeyDown(int key);

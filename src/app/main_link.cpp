@@ -54,7 +54,7 @@ void TFrmMain::CreatePageClasses()
     m_calibrationPage = new TCalibrationPage(TSCal, m_prompts);
     m_logPage = new TLogPage(TSLog);
     m_testPage = new TTestPage(TSTest, *m_link);
-    m_dataStorePage = new TMainPage(TSDataStore, pmDataStore);
+    m_dataStorePage = new TMainPage(TSDataStore, TPollMode::DataStore);
     m_liveDisplays = new TLiveDisplays(m_config, *m_link, *m_displayPage, *m_calibrationPage, this);
 }
 
@@ -70,7 +70,7 @@ void TFrmMain::LinkConnectionChanged(bool connected)
     tbEndSession->setEnabled(false); // no session is open after a connection change
     SetConnectCaption(connected);
     if (connected && PgCMain->currentWidget() == TSDisplay)
-        m_link->SetPollMode(pmDisplay);
+        m_link->SetPollMode(TPollMode::Display);
 
     m_device->ClearSnapshots();
     m_session->ConnectionChanged();
@@ -102,7 +102,7 @@ void TFrmMain::PgCMainChange()
             return;
         }
     }
-    m_link->SetPollMode(pmNone);
+    m_link->SetPollMode(TPollMode::None);
 }
 
 // Texts that follow every line: set once a frame, so a flood of lines costs one layout a frame.

@@ -22,7 +22,7 @@ QPushButton* NewButton(const char* name, const QString& text, const QString& hin
 } // namespace
 
 TSettingsPage::TSettingsPage(QWidget* page, TInstrumentSession& session, TMenuTree& tree)
-    : TMainPage(page, pmNone), m_tree(tree)
+    : TMainPage(page, TPollMode::None), m_tree(tree)
 {
     tvMenuItems = new QTreeView(page);
     tvMenuItems->setObjectName("tvMenuItems");

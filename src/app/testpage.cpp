@@ -20,7 +20,7 @@ template <typename T> T* Named(T* widget, const char* name, const QString& hint)
 
 } // namespace
 
-TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : TMainPage(page, pmTest), m_link(link)
+TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : TMainPage(page, TPollMode::Test), m_link(link)
 {
     EdtSendStr = Named(new QLineEdit(page), "EdtSendStr", "A message to send to the instrument; Enter sends it");
     EdtSendStr->setAccessibleName("Text to send");
@@ -54,18 +54,18 @@ TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : TMainPage(page, pmTest)
 
     // The string test of the settings editor shows the traffic in its own memo meanwhile.
     connect(&link, &TLinkEngine::TraceFlushed, this, [this](const QString& received) {
-        if (m_link.PollMode() != pmStringTest)
+        if (m_link.PollMode() != TPollMode::StringTest)
             AppendTraffic(received);
     });
     connect(&link, &TLinkEngine::LineSent, this, [this](const QString& sent) {
-        if (m_link.PollMode() != pmStringTest)
+        if (m_link.PollMode() != TPollMode::StringTest)
             AppendTraffic(">>>" + sent);
     });
 }
 
 void TTestPage::AppendTraffic(const QString& text)
 {
-    if (text.isEmpty() || (m_link.WaitState() != 1 && !Page()->isVisible()))
+    if (text.isEmpty() || (m_link.WaitState() != TWaitState::AwaitingReply && !Page()->isVisible()))
         return;
     m_text.Append(RenderTraffic(text, CbControl->isChecked()));
     m_memoFrame.Request();

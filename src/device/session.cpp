@@ -126,7 +126,7 @@ void TInstrumentSession::ReportLateReplies()
 // A read of a level register: true when the level is open.
 bool TInstrumentSession::ReadLevel(int levelRegister)
 {
-    return m_link.SendRegisterRequest(Command::Read, levelRegister, {}, true, false);
+    return m_link.SendRegisterRequest(Command::Read, levelRegister, {}, TRequestFlag::WaitForReply);
 }
 
 // The last waited request was answered, with an error. A silent instrument (or a closed link) is
@@ -158,7 +158,7 @@ bool TInstrumentSession::OpenAccess(int level)
         if (!m_prompts.PasscodeDialog(typed))
             return false;
         m_passcodeText = Hex(static_cast<uint32_t>(StrToIntLoose(typed)));
-        if (m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, true, false) &&
+        if (m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, TRequestFlag::WaitForReply) &&
             ReadLevel(levelRegister))
             return true;
     }
@@ -185,14 +185,14 @@ void TInstrumentSession::LockLevels()
 // want of access, nor when the instrument did not answer.
 void TInstrumentSession::LockLevel(int passcodeRegister, int levelRegister)
 {
-    m_link.SendRegisterRequest(Command::Read, passcodeRegister, {}, true, false);
+    m_link.SendRegisterRequest(Command::Read, passcodeRegister, {}, TRequestFlag::WaitForReply);
     if (!m_link.ReplyAnswered())
         return;
     const Tcommsobj& reply = m_link.ReplyMessage();
     if (reply.ErrorFlag && reply.HasErrorBits(ErrorBit::AccessDenied))
         return;
-    m_link.SendRegisterRequest(Command::Write, levelRegister, QString::asprintf("%04X", reply.DataValue ^ 0xFFu), true,
-                               false);
+    m_link.SendRegisterRequest(Command::Write, levelRegister, QString::asprintf("%04X", reply.DataValue ^ 0xFFu),
+                               TRequestFlag::WaitForReply);
 }
 
 // ---------------------------------------------------------------- saving
@@ -200,7 +200,8 @@ void TInstrumentSession::LockLevel(int passcodeRegister, int levelRegister)
 void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
 {
     TBusyScope busy(m_prompts);
-    const bool saved = m_link.SendRegisterRequest(Command::Execute, Register::SaveSettings, {}, true, false);
+    const bool saved =
+        m_link.SendRegisterRequest(Command::Execute, Register::SaveSettings, {}, TRequestFlag::WaitForReply);
     // A failed save leaves the settings unsaved, whatever an earlier save did.
     SetSettingsSaved(saved);
     if (saved) {
@@ -208,13 +209,13 @@ void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
         TLinkEngine::LossTolerance waitsOnly(m_link, false);
         for (int i = 0; i < kStoringReads; ++i) {
             m_link.SetNotRespondingShown(true);
-            m_link.SendRegisterRequest(Command::Read, Register::SerialNumber, {}, true, false);
+            m_link.SendRegisterRequest(Command::Read, Register::SerialNumber, {}, TRequestFlag::WaitForReply);
         }
     }
     if (reenterPasscode) {
         m_link.Delay(kPasscodeResendTicks);
         if (const int levelRegister = LevelRegister(m_passcodeLevel))
-            m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, true, false);
+            m_link.SendRegisterRequest(Command::Write, levelRegister, m_passcodeText, TRequestFlag::WaitForReply);
     }
 }
 
@@ -239,7 +240,7 @@ void TInstrumentSession::PasscodeSettingChanged(int settingRegister, const QStri
         return;
     m_link.Delay(kNewPasscodeSettleTicks);
     m_passcodeText = valueText;
-    m_link.SendRegisterRequest(Command::Write, LevelRegister(level), m_passcodeText, true, false);
+    m_link.SendRegisterRequest(Command::Write, LevelRegister(level), m_passcodeText, TRequestFlag::WaitForReply);
     m_link.Delay(kNewPasscodeOpenTicks);
 }
 
@@ -323,7 +324,7 @@ bool TInstrumentSession::StartSession()
     emit CalibrationInfoChanged();
     SetSessionView(true, choice.level == alFull);
     emit SessionShown();
-    m_link.SetPollMode(pmNone);
+    m_link.SetPollMode(TPollMode::None);
     return true;
 }
 
@@ -377,8 +378,8 @@ void TInstrumentSession::EndSession()
     CommandScope command(*this);
     if (!command.Started() || !m_link.IsConnected())
         return;
-    m_link.SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionEndData), true,
-                               false);
+    m_link.SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionEndData),
+                               TRequestFlag::WaitForReply);
     AllowSaves();
     if (!m_tree.IsEmpty())
         m_tree.Clear();
@@ -414,8 +415,8 @@ void TInstrumentSession::SetInstrumentClock()
     CommandScope command(*this);
     if (!command.Started() || !m_link.IsConnected())
         return;
-    const int pollMode = m_link.PollMode();
-    m_link.SetPollMode(pmClock); // the dialog shows the instrument's own time
+    const TPollMode pollMode = m_link.PollMode();
+    m_link.SetPollMode(TPollMode::Clock); // the dialog shows the instrument's own time
     if (m_prompts.ClockDialog(m_link) &&
         m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel}) ==
             TPromptAnswer::Ok) {
@@ -437,7 +438,8 @@ void TInstrumentSession::WriteClock(const QDateTime& now)
         {Register::Hour, time.hour()}, {Register::Minute, time.minute()},
     };
     for (const auto& [reg, value] : fields) {
-        if (!m_link.SendRegisterRequest(Command::Write, reg, Hex(static_cast<uint32_t>(value)), true, true))
+        if (!m_link.SendRegisterRequest(Command::Write, reg, Hex(static_cast<uint32_t>(value)),
+                                        TRequestFlag::WaitForReply | TRequestFlag::ReportErrors))
             return;
     }
 }
@@ -448,7 +450,7 @@ void TInstrumentSession::ResetInstrument()
     if (!command.Started() || !m_link.IsConnected())
         return;
     ReleaseSaveBlock();
-    m_link.SendRegisterRequest(Command::Execute, Register::ResetInstrument, {}, false, false);
+    m_link.SendRegisterRequest(Command::Execute, Register::ResetInstrument, {}, TRequestFlag::SendOnly);
     // A port drops what it has not written yet when it closes: let the request leave first.
     m_link.Delay(1);
     m_link.ToggleConnection();
@@ -459,7 +461,7 @@ void TInstrumentSession::DefaultConfiguration()
     CommandScope command(*this);
     if (!command.Started() || !OpenAccess(alSafe))
         return;
-    m_link.SendRegisterRequest(Command::Execute, Register::DefaultConfiguration, {}, false, false);
+    m_link.SendRegisterRequest(Command::Execute, Register::DefaultConfiguration, {}, TRequestFlag::SendOnly);
     SaveInstrumentSettings(false);
 }
 
@@ -468,6 +470,6 @@ void TInstrumentSession::FactoryDefaults()
     CommandScope command(*this);
     if (!command.Started() || !OpenAccess(alFull))
         return;
-    m_link.SendRegisterRequest(Command::Execute, Register::FactoryDefaults, {}, false, false);
+    m_link.SendRegisterRequest(Command::Execute, Register::FactoryDefaults, {}, TRequestFlag::SendOnly);
     SaveInstrumentSettings(false);
 }

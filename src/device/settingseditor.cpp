@@ -85,7 +85,7 @@ void TSettingsEditor::SelectItself(TMenuNode* node)
 
 void TSettingsEditor::Show(TMenuNode* node)
 {
-    m_link.SetPollMode(pmNone);
+    m_link.SetPollMode(TPollMode::None);
     m_selected = node;
     m_view = {};
     m_itemType = 0;
@@ -297,8 +297,8 @@ void TSettingsEditor::StartStringTest()
         return;
     m_view.Page = TEditorPage::StringTest;
     emit ViewChanged();
-    m_link.SetPollMode(pmStringTest);
-    m_link.SendRegisterRequest(Command::Write, Register::StringTest, m_view.StringText, false, false);
+    m_link.SetPollMode(TPollMode::StringTest);
+    m_link.SendRegisterRequest(Command::Write, Register::StringTest, m_view.StringText, TRequestFlag::SendOnly);
 }
 
 void TSettingsEditor::EndStringTest()
@@ -306,7 +306,7 @@ void TSettingsEditor::EndStringTest()
     if (m_view.Page != TEditorPage::StringTest)
         return;
     m_view.Page = TEditorPage::String;
-    m_link.SetPollMode(pmNone);
+    m_link.SetPollMode(TPollMode::None);
     emit ViewChanged();
 }
 

@@ -155,7 +155,7 @@ void TIOIfaceSerial::SetParity(int parity)
     }
 }
 
-void TIOIfaceSerial::SetCableType(int cableType)
+void TIOIfaceSerial::SetCableType(TCableType cableType)
 {
     m_cableType = cableType;
     ApplyModemLines();
@@ -171,7 +171,7 @@ void TIOIfaceSerial::ApplyModemLines()
     // operation: the port works without them, so that is nothing to tell the user.
     if (!m_port->setRequestToSend(false))
         m_port->clearError();
-    if (!m_port->setDataTerminalReady(m_cableType != ctRS232))
+    if (!m_port->setDataTerminalReady(m_cableType != TCableType::RS232))
         m_port->clearError();
 }
 

@@ -19,7 +19,7 @@ class QSerialPort;
 class QTcpSocket;
 
 // Cable types: how the serial line reaches the instrument.
-enum TCableType : int { ctRS232 = 0, ctOptical = 1, ctOpticalFast = 2 };
+enum class TCableType { RS232 = 0, Optical = 1, OpticalFast = 2 }; // OpticalFast: switched to 57600 baud
 
 class TIOIface : public QObject
 {
@@ -81,8 +81,8 @@ public:
     void SetDataBits(int bits); // 7 or 8
     void SetStopBits(int bits); // 1 or 2
     void SetParity(int parity); // 0 none, 1 odd, 2 even
-    void SetCableType(int cableType);
-    int CableType() const { return m_cableType; }
+    void SetCableType(TCableType cableType);
+    TCableType CableType() const { return m_cableType; }
 
 private:
     void ApplyModemLines();
@@ -90,7 +90,7 @@ private:
 
     QSerialPort* m_port;
     QString m_portName;
-    int m_cableType = ctRS232;
+    TCableType m_cableType = TCableType::RS232;
 };
 
 class TIOIfaceSocket : public TIOIface
@@ -128,12 +128,12 @@ struct TConnectionSettings
     int stopBits = 1;
     int parity = 0;
     int unitAddress = 0;
-    int cableType = ctRS232;
+    TCableType cableType = TCableType::RS232;
     QString host;
     int tcpPort = 0;
 
     // The address put into every request: a plain optical link always talks to address 0.
-    int EffectiveAddress() const { return cableType == ctOptical ? UnitAddress::Any : unitAddress; }
+    int EffectiveAddress() const { return cableType == TCableType::Optical ? UnitAddress::Any : unitAddress; }
 };
 
 // A configured, not yet opened transport for the settings.

@@ -89,7 +89,7 @@ bool TLinkEngine::Connect(const TConnectionSettings& settings)
     return Connect(CreateTransport(settings), settings.EffectiveAddress(), settings.cableType);
 }
 
-bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, int cableType)
+bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType)
 {
     if (!transport)
         return false;
@@ -176,7 +176,7 @@ void TLinkEngine::RefreshReplyTimeout()
 void TLinkEngine::SwitchToFastLink()
 {
     QPointer<TIOIfaceSerial> serial = dynamic_cast<TIOIfaceSerial*>(m_transport);
-    if (!serial || m_cableType != ctOpticalFast || serial->GetBaud() != kSlowLinkBaud)
+    if (!serial || m_cableType != TCableType::OpticalFast || serial->GetBaud() != kSlowLinkBaud)
         return;
     serial->Send(kFastLinkOnText);
     Delay(2);
@@ -189,7 +189,7 @@ void TLinkEngine::SwitchToFastLink()
 void TLinkEngine::FallBackFromFastLink()
 {
     QPointer<TIOIfaceSerial> serial = dynamic_cast<TIOIfaceSerial*>(m_transport);
-    if (!serial || !serial->IsOpen() || m_cableType != ctOpticalFast || serial->GetBaud() != kFastLinkBaud)
+    if (!serial || !serial->IsOpen() || m_cableType != TCableType::OpticalFast || serial->GetBaud() != kFastLinkBaud)
         return;
     serial->Send(kFastLinkOffText);
     Delay(2);
@@ -199,7 +199,7 @@ void TLinkEngine::FallBackFromFastLink()
 
 // ---------------------------------------------------------------- requests
 
-bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data, bool waitForReply, bool reportErrors)
+bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data, TRequestFlags flags)
 {
     if (!IsConnected())
         return false;
@@ -209,9 +209,9 @@ bool TLinkEngine::SendRegisterRequest(int command, int reg, const QString& data,
 
     PendingRequest request;
     request.message = Tcommsobj::NewRequest(command, reg, data, m_instrumentAddress);
-    request.reportErrors = reportErrors;
+    request.reportErrors = flags.testFlag(TRequestFlag::ReportErrors);
     m_requestMessage = request.message;
-    if (!waitForReply) {
+    if (!flags.testFlag(TRequestFlag::WaitForReply)) {
         SendUnwaited(request.message);
         return true;
     }
@@ -371,11 +371,11 @@ void TLinkEngine::ShowRegisterError(const Tcommsobj& message)
                                                    message.ErrorText()));
 }
 
-int TLinkEngine::WaitState() const
+TWaitState TLinkEngine::WaitState() const
 {
     if (m_onWire)
-        return 1;
-    return m_requestsUnderWay > 0 ? 2 : 0;
+        return TWaitState::AwaitingReply;
+    return m_requestsUnderWay > 0 ? TWaitState::UnderWay : TWaitState::Idle;
 }
 
 // ---------------------------------------------------------------- receiving
@@ -402,25 +402,25 @@ void TLinkEngine::HandleReplyLine(const QString& line)
 void TLinkEngine::RouteUnsolicited(const Tcommsobj& message, const QString& line)
 {
     switch (m_pollMode) {
-    case pmDisplay:
-    case pmCalibration:
+    case TPollMode::Display:
+    case TPollMode::Calibration:
         if (message.Register == Register::Display)
             emit DisplayData(m_pollMode, message.DataText);
         else if (message.Register == Register::MvPerVolt)
             emit MvPerVolt(m_pollMode, static_cast<int32_t>(message.DataValue) / 10000.0);
         break;
-    case pmLog:
+    case TPollMode::Log:
         emit LoggingData(message.DataText);
         break;
-    case pmTest:
-        if (WaitState() == 0 && message.ErrorFlag)
+    case TPollMode::Test:
+        if (WaitState() == TWaitState::Idle && message.ErrorFlag)
             ShowRegisterError(message);
         break;
-    case pmTraffic:
-    case pmBulkWrite:
+    case TPollMode::Traffic:
+    case TPollMode::BulkWrite:
         emit TrafficLine(line);
         break;
-    case pmClock:
+    case TPollMode::Clock:
         if (message.ErrorFlag)
             emit ClockText({});
         else if (message.Register == Register::Clock)
@@ -528,34 +528,34 @@ void TLinkEngine::Tick()
     if (!IsConnected())
         return;
     TIOIface& transport = *m_transport;
-    if (++transport.IdleTicks > kKeepAliveIdleTicks && m_cableType == ctOpticalFast)
+    if (++transport.IdleTicks > kKeepAliveIdleTicks && m_cableType == TCableType::OpticalFast)
         transport.Send(kKeepAliveText);
 }
 
 // Not on the Test page or in the string test, whose traffic is the user's own.
 bool TLinkEngine::SessionRefreshWanted() const
 {
-    return m_sessionRefreshDue && m_pollMode != pmTest && m_pollMode != pmStringTest;
+    return m_sessionRefreshDue && m_pollMode != TPollMode::Test && m_pollMode != TPollMode::StringTest;
 }
 
 void TLinkEngine::PollOrRefreshSession()
 {
     if (SessionRefreshWanted()) {
-        SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData), false,
-                            false);
+        SendRegisterRequest(Command::Write, Register::SessionControl, QString::fromLatin1(kSessionRefreshData),
+                            TRequestFlag::SendOnly);
         m_sessionRefreshDue = false;
         m_busyTicks = m_replyTimeoutTicks;
         return;
     }
     switch (m_pollMode) {
-    case pmDisplay:
-    case pmCalibration:
-        SendRegisterRequest(Command::Read, Register::Display, {}, false, false);
-        SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, false, false);
+    case TPollMode::Display:
+    case TPollMode::Calibration:
+        SendRegisterRequest(Command::Read, Register::Display, {}, TRequestFlag::SendOnly);
+        SendRegisterRequest(Command::Read, Register::MvPerVolt, {}, TRequestFlag::SendOnly);
         m_busyTicks = m_replyTimeoutTicks;
         break;
-    case pmClock:
-        SendRegisterRequest(Command::Read, Register::Clock, {}, false, false);
+    case TPollMode::Clock:
+        SendRegisterRequest(Command::Read, Register::Clock, {}, TRequestFlag::SendOnly);
         m_busyTicks = m_replyTimeoutTicks;
         break;
     default:

@@ -39,6 +39,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QFlags>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -49,17 +50,33 @@
 class TPrompts;
 
 // What the poll reads and where unsolicited replies go.
-enum TPollMode : int {
-    pmNone = 0,        // pages without live data, session start
-    pmDisplay = 1,     // Display page: polls 0x0009 and 0x0023 for the mimic and the mV/V bar
-    pmLog = 2,         // Log page: replies feed the logging stream decoder
-    pmTest = 3,        // Test page: error replies shown when no request is under way
-    pmTraffic = 4,     // handled like pmBulkWrite
-    pmBulkWrite = 5,   // settings written from a file: lines go to the traffic window
-    pmCalibration = 6, // Calibration page: as pmDisplay for its own mimic and bar
-    pmClock = 7,       // clock dialog: polls 0x0150
-    pmStringTest = 8,  // string test of the settings editor: traffic goes to its memo
-    pmDataStore = 9,
+enum class TPollMode {
+    None = 0,        // pages without live data, session start
+    Display = 1,     // Display page: polls 0x0009 and 0x0023 for the mimic and the mV/V bar
+    Log = 2,         // Log page: replies feed the logging stream decoder
+    Test = 3,        // Test page: error replies shown when no request is under way
+    Traffic = 4,     // handled like BulkWrite
+    BulkWrite = 5,   // settings written from a file: lines go to the traffic window
+    Calibration = 6, // Calibration page: as Display for its own mimic and bar
+    Clock = 7,       // clock dialog: polls 0x0150
+    StringTest = 8,  // string test of the settings editor: traffic goes to its memo
+    DataStore = 9,
+};
+
+// How SendRegisterRequest treats a request.
+enum class TRequestFlag {
+    SendOnly = 0x0,     // sent, nothing waited for
+    WaitForReply = 0x1, // the call waits for the reply to the same register, resending once
+    ReportErrors = 0x2, // with WaitForReply: an error reply is shown in an error box
+};
+Q_DECLARE_FLAGS(TRequestFlags, TRequestFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRequestFlags)
+
+// Whether a request is under way on the link.
+enum class TWaitState {
+    Idle,
+    AwaitingReply, // a request waits for its reply
+    UnderWay,      // a request is under way but not waiting for its reply (it waits its turn, or is sent)
 };
 
 class TLinkEngine : public QObject
@@ -119,20 +136,20 @@ public:
     // and leaves the link disconnected. True when the transport opened (a socket: started connecting).
     bool Connect(const TConnectionSettings& settings);
     // The same with a ready-made transport (in-process links to the simulator, tools).
-    bool Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, int cableType);
+    bool Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType);
     void Disconnect();
     bool IsConnected() const;
     TIOIface& Transport() const { return *m_transport; }
     int InstrumentAddress() const { return m_instrumentAddress; }
-    int CableType() const { return m_cableType; }
+    TCableType CableType() const { return m_cableType; }
 
     // ---- requests
-    // One register request, framed with CRC. Without waitForReply it is only sent. With it, the
+    // One register request, framed with CRC. Without WaitForReply it is only sent. With it, the
     // call waits for the reply to the same register (resending once after a time-out) and is true
     // when a reply without error came; false after an error reply (shown as "Error :- Register
-    // %.04X: ..." when reportErrors), after two time-outs, or when not connected. A reply of
+    // %.04X: ..." with ReportErrors), after two time-outs, or when not connected. A reply of
     // register 0x0103 or 0x0104 with data other than 0 is false too. ReplyMessage() holds the reply.
-    bool SendRegisterRequest(int command, int reg, const QString& data, bool waitForReply, bool reportErrors);
+    bool SendRegisterRequest(int command, int reg, const QString& data, TRequestFlags flags);
     // The device model's channel: a request text it formatted itself (the unit address is put
     // in), sent and waited for as above with error boxes on. The reply text (an error reply
     // included, recognisable by its flag), or empty after two time-outs, when not connected, or
@@ -160,12 +177,11 @@ public:
     void HandleReplyLine(const QString& line);
 
     // ---- state
-    int PollMode() const { return m_pollMode; }
-    void SetPollMode(int mode) { m_pollMode = mode; }
+    TPollMode PollMode() const { return m_pollMode; }
+    void SetPollMode(TPollMode mode) { m_pollMode = mode; }
     int ReplyTimeoutTicks() const { return m_replyTimeoutTicks; }
     void SetReplyTimeoutTicks(int ticks);
-    // 0 idle, 1 a request waits for its reply, 2 a request is under way but not waiting.
-    int WaitState() const;
+    TWaitState WaitState() const;
     bool NotRespondingShown() const { return m_notRespondingShown; }
     // The save of a session sets it so the reads while the instrument stores raise no box.
     void SetNotRespondingShown(bool shown) { m_notRespondingShown = shown; }
@@ -194,16 +210,18 @@ signals:
     void ConnectionSettled(bool connected);
 
     // Lines routed by PollMode (see TPollMode).
-    void DisplayData(int pollMode, const QString& dataText); // register 0x0009; pmDisplay or pmCalibration
-    void MvPerVolt(int pollMode, double mvPerVolt);          // register 0x0023; pmDisplay or pmCalibration
-    void LoggingData(const QString& dataText);               // pmLog
-    void TrafficLine(const QString& line);                   // pmTraffic, pmBulkWrite
-    void ClockText(const QString& text);                     // pmClock; empty text clears the field
+    void DisplayData(TPollMode pollMode,
+                     const QString& dataText); // register 0x0009; TPollMode::Display or TPollMode::Calibration
+    void MvPerVolt(TPollMode pollMode,
+                   double mvPerVolt);          // register 0x0023; TPollMode::Display or TPollMode::Calibration
+    void LoggingData(const QString& dataText); // TPollMode::Log
+    void TrafficLine(const QString& line);     // TPollMode::Traffic, TPollMode::BulkWrite
+    void ClockText(const QString& text);       // TPollMode::Clock; empty text clears the field
     // A poll went unanswered for a time-out: the mimic displays are cleared.
     void PollUnanswered();
 
     // Raw received characters for the traffic displays (Test page memo, or the string-test memo
-    // in pmStringTest) and the ticket editor: every 2.5 ticks and before each complete message.
+    // in TPollMode::StringTest) and the ticket editor: every 2.5 ticks and before each complete message.
     void TraceFlushed(const QString& received);
     // Every line handed to the transport by SendLine, exactly as sent (frame included): status
     // panel 0, and ">>>" + it in the traffic display.
@@ -255,7 +273,7 @@ private:
 
     TIOIface* m_transport; // owned; a TIOIfaceNull until the first connection
     int m_instrumentAddress = 0;
-    int m_cableType = ctRS232;
+    TCableType m_cableType = TCableType::RS232;
     int m_replyTimeoutTicks = 20;
 
     Tcommsobj m_requestMessage;
@@ -274,7 +292,7 @@ private:
     std::deque<OverdueSend> m_overdue;
     bool m_silenceUnknownError = false;
     int m_busyTicks = 0;
-    int m_pollMode = pmNone;
+    TPollMode m_pollMode = TPollMode::None;
     bool m_sessionRefreshDue = false;
 
     QString m_trace; // received characters not yet shown

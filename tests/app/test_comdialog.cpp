@@ -85,7 +85,7 @@ TEST_F(ComDialog, ShowsTheStoredSettingsAndHandsThemBack)
     EXPECT_EQ(s.stopBits, 2);
     EXPECT_EQ(s.parity, 2);
     EXPECT_EQ(s.unitAddress, 5);
-    EXPECT_EQ(s.cableType, 0);
+    EXPECT_EQ(s.cableType, TCableType::RS232);
 }
 
 // Choosing "Optical Link" hides the four groups. The plain optical link runs at 9600, 8, 1, none and
@@ -137,7 +137,7 @@ TEST_F(ComDialog, StoredOpticalCableShowsOpticalLinkAndRS232BringsTheGroupsBack)
         EXPECT_EQ(VisibleGroups(dialog), QStringList());
         Choose(dialog, "RGPhysical", "RS232");
         EXPECT_EQ(VisibleGroups(dialog).size(), 4);
-        EXPECT_EQ(dialog.Settings().cableType, 0);
+        EXPECT_EQ(dialog.Settings().cableType, TCableType::RS232);
     }
 }
 

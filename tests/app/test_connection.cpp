@@ -59,14 +59,14 @@ TEST_F(MainWindowLink, ConnectsPollsTalksAndDisconnects)
     EXPECT_FALSE(Action("tbEndSession")->isEnabled());
 
     // The Display page shows: its registers are polled.
-    EXPECT_EQ(link.PollMode(), pmDisplay);
+    EXPECT_EQ(link.PollMode(), TPollMode::Display);
     QSignalSpy display(&link, &TLinkEngine::DisplayData);
     ASSERT_TRUE(WaitUntil([&] { return display.count() >= 2; }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return !Child<QLabel>("StatusReceived")->text().isEmpty(); }));
 
     // The Test page: no polling, the send field takes the focus, a typed line and its reply show.
     Pages()->setCurrentWidget(Child("TSTest"));
-    EXPECT_EQ(link.PollMode(), pmTest);
+    EXPECT_EQ(link.PollMode(), TPollMode::Test);
     auto* field = Child<QLineEdit>("EdtSendStr");
     field->setText("20110009:");
     QTest::keyClick(field, Qt::Key_Return);

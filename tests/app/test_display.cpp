@@ -290,10 +290,10 @@ TEST_F(DisplayOnSim, CalibrationPageMimicFollowsItsPollAndBothBlankWhenTheInstru
     QWidget* calPage = window->findChild<QWidget*>("TSCal");
     pages->setTabVisible(pages->indexOf(calPage), true);
     pages->setCurrentWidget(calPage);
-    ASSERT_EQ(window->Link().PollMode(), pmCalibration);
+    ASSERT_EQ(window->Link().PollMode(), TPollMode::Calibration);
     auto* calBars = window->findChild<TMvvBars*>("ChartCalMVV");
     ASSERT_TRUE(WaitUntil([&] {
-        return records->last().at(0).toInt() == pmCalibration && Showing(Display().ShownText()) &&
+        return records->last().at(0).value<TPollMode>() == TPollMode::Calibration && Showing(Display().ShownText()) &&
                !calBars->ValueText().isEmpty();
     }));
     ExpectLcdShows(calibration, LastRecord());

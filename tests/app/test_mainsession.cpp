@@ -96,7 +96,7 @@ TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
               (QStringList{"Safe Setup Menu", "Full Setup Menu", "FILLING Operator Menu"}));
     EXPECT_EQ(Requests("2012001A"), QStringList{"2012001A:457"}); // the typed passcode
     EXPECT_EQ(Pages()->currentWidget(), Page("TSSettings"));
-    EXPECT_EQ(Link().PollMode(), pmNone);
+    EXPECT_EQ(Link().PollMode(), TPollMode::None);
     EXPECT_EQ(ShownTree(), (QStringList{"SAFE SETUP", "BUILD", "OPTION", "SERIAL", "PRINT", "SETPTS", "PRODUCTS",
                                         "SPECIAL", "SECURE"}));
     EXPECT_FALSE(Tabs().contains("Calibration"));
@@ -106,7 +106,7 @@ TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
     EXPECT_FALSE(instrument->SessionOpen());
     EXPECT_FALSE(instrument->LevelOpen(alSafe));
     EXPECT_EQ(Pages()->currentWidget(), Page("TSDisplay"));
-    EXPECT_EQ(Link().PollMode(), pmDisplay);
+    EXPECT_EQ(Link().PollMode(), TPollMode::Display);
     EXPECT_TRUE(window->MenuTree().IsEmpty());
     EXPECT_FALSE(Tabs().contains("Settings"));
 
@@ -131,7 +131,7 @@ TEST_F(MainWindowOnSim, FullSessionShowsTheCalibrationTab)
 
     // The calibration page's mimic keeps the panel's shape, centred in its panel.
     Pages()->setCurrentWidget(Page("TSCal"));
-    EXPECT_EQ(Link().PollMode(), pmCalibration);
+    EXPECT_EQ(Link().PollMode(), TPollMode::Calibration);
     QWidget* calDisp = Child("PnlCalDisp");
     QWidget* mimicCal = Child("PnlMimicCal");
     ASSERT_TRUE(calDisp && mimicCal);
@@ -181,7 +181,7 @@ TEST_F(MainWindowOnSim, ClockOnAPinnedDateWritesEachField)
     EXPECT_TRUE(prompts.clockTexts.last().startsWith("01/01/2026 08:00:")) << prompts.clockTexts.last().toStdString();
     EXPECT_EQ(Requests("201201"),
               (QStringList{"20120154:7EA", "20120153:3", "20120152:5", "20120155:E", "20120156:7"}));
-    EXPECT_EQ(Link().PollMode(), pmDisplay);
+    EXPECT_EQ(Link().PollMode(), TPollMode::Display);
 }
 
 TEST_F(MainWindowOnSim, HeldBackSavesAreMadeBeforeDisconnectingOrClosing)

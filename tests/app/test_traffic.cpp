@@ -130,7 +130,7 @@ TEST_F(TestPage, OtherPageShowsOnlyTheTrafficOfWaitedRequests)
     ASSERT_TRUE(WaitUntil([&] { return received.count() == 1; }, 3000));
     EXPECT_EQ(page->MemoText(), "");
 
-    ASSERT_TRUE(link.SendRegisterRequest(0x11, 0x0009, {}, true, true));
+    ASSERT_TRUE(link.SendRegisterRequest(0x11, 0x0009, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     const QStringList lines = MemoLines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], ">>>20110009:2ABD");
@@ -154,7 +154,7 @@ class TrafficWindow : public OnSimulator
 protected:
     bool RunWindow(const QStringList& lines, const QString& caption = {})
     {
-        link.SetPollMode(pmBulkWrite);
+        link.SetPollMode(TPollMode::BulkWrite);
         QObject::connect(&link, &TLinkEngine::TrafficLine, &sender, &TTrafficSender::OnLine);
         QObject::connect(&link, &TLinkEngine::LineSent, [this](const QString& line) { sent << line; });
         sender.Load(lines, lines);

@@ -182,7 +182,7 @@ TEST_F(SessionOnSim, SafeSessionOpensTheSetupMenuWithoutCalibration)
     session.StoreReadAllSettings = [&](bool readAll) { stored = readAll; };
     prompts.readSettings = {TReadSettingsChoice{0, false}};
     prompts.passcodes = {QString("1111")};
-    engine.SetPollMode(pmDisplay);
+    engine.SetPollMode(TPollMode::Display);
 
     ASSERT_TRUE(session.StartSession());
     EXPECT_EQ(prompts.menusOffered, (QStringList{"Safe Setup Menu", "Full Setup Menu", "FILLING Operator Menu",
@@ -197,7 +197,7 @@ TEST_F(SessionOnSim, SafeSessionOpensTheSetupMenuWithoutCalibration)
     EXPECT_EQ(device.FullScale(), 0u);
     EXPECT_TRUE(session.SessionActive());
     EXPECT_TRUE(session.MenuReady());
-    EXPECT_EQ(engine.PollMode(), pmNone);
+    EXPECT_EQ(engine.PollMode(), TPollMode::None);
     ASSERT_EQ(view.count(), 1);
     EXPECT_EQ(view.at(0), (QList<QVariant>{true, false}));
     EXPECT_TRUE(instrument.SessionOpen());
@@ -329,7 +329,7 @@ TEST_F(SessionOnSim, ClockWritesThePinnedDateAndTime)
 {
     Connect();
     session.Now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 33)); };
-    engine.SetPollMode(pmDisplay);
+    engine.SetPollMode(TPollMode::Display);
     prompts.clockAnswers = {true};
     prompts.answers = {TPromptAnswer::Ok};
     session.SetInstrumentClock();
@@ -337,8 +337,8 @@ TEST_F(SessionOnSim, ClockWritesThePinnedDateAndTime)
     EXPECT_EQ(prompts.clockTexts.last().left(10), "01/01/2026"); // the instrument's own time was shown
     EXPECT_EQ(Writes().mid(0, 5), (QStringList{"0154:7EA", "0153:3", "0152:5", "0155:E", "0156:7"}));
     EXPECT_EQ(prompts.texts(), (QStringList{"Set Date and Time", "Send PC Date/Time to instrument?"}));
-    EXPECT_EQ(engine.PollMode(), pmDisplay);
-    ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0150, {}, true, true));
+    EXPECT_EQ(engine.PollMode(), TPollMode::Display);
+    ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0150, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.ReplyMessage().DataText.left(16), "05/03/2026 14:07");
     EXPECT_TRUE(sim->Requests().contains("201100D0:")); // locked afterwards
 }

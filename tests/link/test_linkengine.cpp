@@ -25,7 +25,7 @@ class LinkOnPty : public testing::Test
 protected:
     LinkOnPty() { engine.SetReplyTimeoutTicks(kTimeout); }
 
-    bool ConnectPeer(int cableType = ctRS232, int baud = 9600, int address = 0)
+    bool ConnectPeer(TCableType cableType = TCableType::RS232, int baud = 9600, int address = 0)
     {
         TConnectionSettings settings;
         settings.portName = peer.SlavePath();
@@ -56,7 +56,7 @@ TEST_F(LinkOnPty, UnansweredRequestIsSentTwiceAndNotRespondingIsShownOncePerOuta
     prompts.ExpectError(kNotResponding);
     ASSERT_TRUE(ConnectPeer());
     qint64 start = engine.TickCount();
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     const qint64 took = engine.TickCount() - start;
     EXPECT_GE(took, 2 * kTimeout);
     EXPECT_LE(took, 2 * kTimeout + 2);
@@ -72,11 +72,11 @@ TEST_F(LinkOnPty, UnansweredRequestIsSentTwiceAndNotRespondingIsShownOncePerOuta
     // An answer ends the outage; the next silence is a new one.
     Answer("20110101:", "20110101:1234");
     start = engine.TickCount();
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0101, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0101, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     EXPECT_EQ(engine.ReplyMessage().DataText, "1234");
     EXPECT_EQ(peer.CountText("20110101:"), 1);
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, false));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply));
     EXPECT_EQ(prompts.texts(), QStringList({kNotResponding, kNotResponding}));
 }
 
@@ -93,7 +93,8 @@ TEST_F(LinkOnPty, ErrorReplyEndsTheWaitAtOnceAndIsNotResent)
     prompts.ExpectError(accessDenied);
 
     const qint64 start = engine.TickCount();
-    EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", true, true));
+    EXPECT_FALSE(
+        engine.SendRegisterRequest(0x12, 0x001A, "4D2", TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     EXPECT_EQ(peer.CountText("2012001A:4D2"), 1);
     EXPECT_TRUE(engine.ReplyMessage().ErrorFlag);
@@ -101,7 +102,7 @@ TEST_F(LinkOnPty, ErrorReplyEndsTheWaitAtOnceAndIsNotResent)
     EXPECT_EQ(prompts.texts(), QStringList{accessDenied});
 
     // Not asked to report: the same refusal, no box.
-    EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", true, false));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x12, 0x001A, "4D2", TRequestFlag::WaitForReply));
     EXPECT_EQ(peer.CountText("2012001A:4D2"), 2);
     EXPECT_EQ(prompts.texts(), QStringList{accessDenied});
 
@@ -139,7 +140,7 @@ TEST_P(StrayReply, DoesNotEndTheWait)
             peer.Reply("20110100:1234");
     };
     const qint64 start = engine.TickCount();
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_GE(engine.TickCount() - start, kTimeout);
     EXPECT_EQ(peer.CountText("20110100:"), 2);
     EXPECT_EQ(engine.ReplyMessage().DataText, "1234");
@@ -172,7 +173,8 @@ TEST_F(LinkOnPty, StatusRegistersFailOnNonZeroData)
         const QByteArray head =
             QByteArray("2010") + QByteArray::number(c.reg, 16).toUpper().rightJustified(4, '0') + ':';
         Answer(head, head + c.data);
-        EXPECT_EQ(engine.SendRegisterRequest(0x10, c.reg, {}, true, true), c.result)
+        EXPECT_EQ(engine.SendRegisterRequest(0x10, c.reg, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors),
+                  c.result)
             << c.reg << " " << c.data.constData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -214,13 +216,15 @@ TEST_P(SporadicLoss, UnansweredReadIsRetriedOnlyWhileTheLinkShowsItIsAlive)
             peer.Reply("20110023:0");
     };
     if (c.answeredBefore) {
-        ASSERT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+        ASSERT_TRUE(
+            engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     }
     std::optional<TLinkEngine::LossTolerance> tolerance;
     if (c.tolerant)
         tolerance.emplace(engine);
     const qint64 start = engine.TickCount();
-    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true), c.result);
+    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors),
+              c.result);
     EXPECT_EQ(peer.CountText("20110100:"), c.sends);
     EXPECT_EQ(prompts.shown.size(), c.boxes) << prompts.texts().join("|").toStdString();
     if (!c.result) {
@@ -250,11 +254,12 @@ TEST_F(LinkOnPty, LateReplyOfAnEarlierSendIsNoAnswerToTheNextRequest)
         const QByteArray reply = r.text.startsWith("2011001A") ? "6011001A:1000" : "2012001A:457";
         QTimer::singleShot(kTimeout * kTickMs * 3 / 2, [this, reply] { peer.Reply(reply); });
     };
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x001A, {}, true, false)); // refused, through its resend
+    EXPECT_FALSE(
+        engine.SendRegisterRequest(0x11, 0x001A, {}, TRequestFlag::WaitForReply)); // refused, through its resend
     EXPECT_EQ(engine.ReplyMessage().DataValue, 0x1000u);
     EXPECT_EQ(engine.LateReplyCount(), 0);
 
-    EXPECT_TRUE(engine.SendRegisterRequest(0x12, 0x001A, "457", true, false));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x12, 0x001A, "457", TRequestFlag::WaitForReply));
     EXPECT_FALSE(engine.ReplyMessage().ErrorFlag);
     EXPECT_EQ(engine.LateReplyCount(), 1);
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -289,7 +294,7 @@ TEST_F(LinkOnPty, ToggleConnectionAsksConnectsWithTheAddressAndDisconnects)
     engine.ToggleConnection();
     ASSERT_TRUE(engine.IsConnected());
     EXPECT_EQ(engine.InstrumentAddress(), 5);
-    engine.SendRegisterRequest(0x11, 0x0100, {}, false, false);
+    engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::SendOnly);
     ASSERT_TRUE(WaitUntil([&] { return !peer.requests.isEmpty(); }));
     EXPECT_EQ(peer.requests[0].text, QByteArray("25110100:")); // flag 0x20 and address 5
 
@@ -299,7 +304,7 @@ TEST_F(LinkOnPty, ToggleConnectionAsksConnectsWithTheAddressAndDisconnects)
     EXPECT_EQ(states, QStringList({"changed on", "settled on", "changed off", "settled off"}));
 
     // A plain optical link always talks to address 0.
-    answer->cableType = ctOptical;
+    answer->cableType = TCableType::Optical;
     engine.ToggleConnection();
     EXPECT_EQ(engine.InstrumentAddress(), 0);
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -321,7 +326,7 @@ TEST_F(LinkOnPty, PortFailingToOpenIsReportedAndLeavesTheLinkDisconnected)
         << prompts.shown[0].text.toStdString();
 
     // Requests on a closed link return at once and say nothing more.
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.TransactMessage("20110100:"), QString());
     EXPECT_EQ(prompts.shown.size(), 1);
 
@@ -338,7 +343,7 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
     prompts.ExpectError("The connection to the instrument on " + peer.SlavePath() + " was lost");
 
     const qint64 start = engine.TickCount();
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     EXPECT_FALSE(engine.IsConnected());
     EXPECT_EQ(changes, QList<bool>{false});
@@ -347,7 +352,7 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
         prompts.shown[0].text.startsWith("The connection to the instrument on " + peer.SlavePath() + " was lost"))
         << prompts.shown[0].text.toStdString();
 
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     engine.Delay(3);
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(changes, QList<bool>{false});
@@ -358,15 +363,15 @@ TEST_F(LinkOnPty, PortVanishingDuringAWaitEndsItAtOnceAndIsReportedOnce)
 TEST_F(LinkOnPty, FastOpticalLinkSwitchesTo57600AndFallsBackTo9600WhenSilent)
 {
     Answer("20110100:", "20110100:1");
-    ASSERT_TRUE(ConnectPeer(ctOpticalFast, 9600));
+    ASSERT_TRUE(ConnectPeer(TCableType::OpticalFast, 9600));
     EXPECT_EQ(peer.CountText("00100078:E100"), 1);
     EXPECT_FALSE(peer.requests[0].framed);
     EXPECT_EQ(peer.LineBaud(), 57600);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
 
     peer.onRequest = nullptr; // the instrument falls silent
     prompts.ExpectError(kNotResponding);
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
     EXPECT_EQ(peer.CountText("00100078:2580"), 1);
     EXPECT_EQ(peer.requests.last().text, QByteArray("00100078:2580"));
@@ -377,13 +382,15 @@ TEST_F(LinkOnPty, FastOpticalLinkOnlyWithItsCableAt9600)
 {
     struct Case
     {
-        int cable;
+        TCableType cable;
         int baud;
     };
     prompts.ExpectError(kNotResponding); // nobody answers the peer's requests here
-    for (const Case& c : {Case{ctOptical, 9600}, Case{ctRS232, 9600}, Case{ctOpticalFast, 19200}}) {
+    for (const Case& c :
+         {Case{TCableType::Optical, 9600}, Case{TCableType::RS232, 9600}, Case{TCableType::OpticalFast, 19200}}) {
         ASSERT_TRUE(ConnectPeer(c.cable, c.baud));
-        EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+        EXPECT_FALSE(
+            engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
         EXPECT_EQ(peer.LineBaud(), c.baud);
         engine.Disconnect();
     }
@@ -395,7 +402,7 @@ TEST_F(LinkOnPty, IdleFastOpticalLinkGetsTheKeepAliveAfter120Ticks)
 {
     QStringList sent;
     QObject::connect(&engine, &TLinkEngine::LineSent, [&](const QString& s) { sent << s; });
-    ASSERT_TRUE(ConnectPeer(ctOpticalFast, 19200)); // no switch: nothing is sent on connecting
+    ASSERT_TRUE(ConnectPeer(TCableType::OpticalFast, 19200)); // no switch: nothing is sent on connecting
     const qint64 start = engine.TickCount();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountText("00110005") == 1; }, 10000));
     EXPECT_GE(engine.TickCount() - start, TLinkEngine::kKeepAliveIdleTicks);
@@ -420,7 +427,8 @@ TEST_F(LinkOnPty, RequestStartedDuringAWaitWaitsItsTurn)
         if (r.text == "20110100:") {
             // While the first waits, the user starts a second request; the first is answered later.
             QTimer::singleShot(0, [&] {
-                secondResult = engine.SendRegisterRequest(0x11, 0x0200, {}, true, true);
+                secondResult = engine.SendRegisterRequest(0x11, 0x0200, {},
+                                                          TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
                 secondReply = engine.ReplyMessage().DataText;
             });
             QTimer::singleShot(4 * kTickMs, [&] {
@@ -432,7 +440,7 @@ TEST_F(LinkOnPty, RequestStartedDuringAWaitWaitsItsTurn)
         }
     };
 
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.ReplyMessage().DataText, "AAAA");
     EXPECT_TRUE(secondResult);
     EXPECT_EQ(secondReply, "BBBB");
@@ -456,12 +464,16 @@ TEST_F(LinkOnPty, RequestThatCannotGetTheLinkIsRefusedWithAMessage)
         QTimer::singleShot(0, [&] {
             // A third request starts while the second waits its turn; it takes the link when the
             // first's wait ends and holds it through both of its own time-outs.
-            QTimer::singleShot(0, [&] { third = engine.SendRegisterRequest(0x11, 0x0300, {}, true, true); });
-            second = engine.SendRegisterRequest(0x11, 0x0200, {}, true, true);
+            QTimer::singleShot(0, [&] {
+                third = engine.SendRegisterRequest(0x11, 0x0300, {},
+                                                   TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
+            });
+            second =
+                engine.SendRegisterRequest(0x11, 0x0200, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
         });
     };
 
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(third, std::optional<bool>(false));
     EXPECT_EQ(second, std::optional<bool>(false));
     QStringList sent;
@@ -479,15 +491,15 @@ TEST_F(LinkOnPty, DueSessionRefreshGoesAheadOfTheNextWaitedRequest)
     ASSERT_TRUE(ConnectPeer());
     Answer("20110100:", "20110100:1");
     engine.SetSessionRefreshDue(true);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     ASSERT_EQ(peer.requests.size(), 2);
     EXPECT_EQ(peer.requests[0].text, "201200EF:FF");
     EXPECT_EQ(peer.requests[1].text, "20110100:");
     EXPECT_FALSE(engine.SessionRefreshDue());
 
-    engine.SetPollMode(pmTest);
+    engine.SetPollMode(TPollMode::Test);
     engine.SetSessionRefreshDue(true);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(peer.CountText("201200EF:FF"), 1);
     EXPECT_TRUE(engine.SessionRefreshDue());
 }
@@ -499,11 +511,11 @@ TEST_F(LinkOnPty, PollDoesNotGoOutWhileARequestIsUnderWay)
         if (r.text == "20110100:")
             QTimer::singleShot(3 * kTickMs, [this] { peer.Reply("20110100:1"); });
     };
-    engine.SetPollMode(pmDisplay);
+    engine.SetPollMode(TPollMode::Display);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountText("20110009:") >= 1; }));
     // The poll is unanswered: the request waits for the poll's time-out, then goes out alone.
     const qint64 start = engine.TickCount();
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_GE(engine.TickCount() - start, kTimeout / 2);
     const int pollsBefore = peer.CountText("20110009:");
     int pollsDuringWait = 0;
@@ -546,8 +558,8 @@ TEST_F(LinkOnPty, PollRunsAsFastAsAnsweredAndRepeatsAfterATimeOut)
     ASSERT_TRUE(ConnectPeer());
     QList<qint64> pollTicks;
     int displays = 0, unanswered = 0;
-    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](int mode, const QString& d) {
-        EXPECT_EQ(mode, pmDisplay);
+    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](TPollMode mode, const QString& d) {
+        EXPECT_EQ(mode, TPollMode::Display);
         EXPECT_EQ(d, "AB");
         ++displays;
     });
@@ -561,7 +573,7 @@ TEST_F(LinkOnPty, PollRunsAsFastAsAnsweredAndRepeatsAfterATimeOut)
             peer.Reply("20110023:10");
         }
     };
-    engine.SetPollMode(pmDisplay);
+    engine.SetPollMode(TPollMode::Display);
     ASSERT_TRUE(WaitUntil([&] { return pollTicks.size() == 5; }));
     EXPECT_EQ(displays, 3);
     EXPECT_EQ(unanswered, 1);
@@ -583,10 +595,12 @@ struct Recorder
 
     Recorder(TLinkEngine& engine, ScriptedPrompts& prompts) : m_prompts(prompts)
     {
-        QObject::connect(&engine, &TLinkEngine::DisplayData,
-                         [this](int mode, const QString& d) { Add(QString("display %1 %2").arg(mode).arg(d)); });
-        QObject::connect(&engine, &TLinkEngine::MvPerVolt,
-                         [this](int mode, double v) { Add(QString("mv %1 %2").arg(mode).arg(v)); });
+        QObject::connect(&engine, &TLinkEngine::DisplayData, [this](TPollMode mode, const QString& d) {
+            Add(QString("display %1 %2").arg(static_cast<int>(mode)).arg(d));
+        });
+        QObject::connect(&engine, &TLinkEngine::MvPerVolt, [this](TPollMode mode, double v) {
+            Add(QString("mv %1 %2").arg(static_cast<int>(mode)).arg(v));
+        });
         QObject::connect(&engine, &TLinkEngine::LoggingData, [this](const QString& d) { Add("log " + d); });
         QObject::connect(&engine, &TLinkEngine::TrafficLine, [this](const QString& l) { Add("traffic " + l); });
         QObject::connect(&engine, &TLinkEngine::ClockText, [this](const QString& t) { Add("clock " + t); });
@@ -615,7 +629,7 @@ private:
 struct RouteCase
 {
     const char* name;
-    int pollMode;
+    TPollMode pollMode;
     QByteArray bytes;
     QStringList expected; // trace flushes left out
 };
@@ -645,37 +659,42 @@ TEST_P(Routing, HandsEachLineToWhoeverThePollModeNames)
 INSTANTIATE_TEST_SUITE_P(
     PollModes, Routing,
     testing::Values(
-        RouteCase{"DisplayRecord", pmDisplay, "20110009:0123ABCD\n", {"display 1 0123ABCD", "line 20110009:0123ABCD"}},
-        RouteCase{
-            "DisplayMvPerVolt", pmDisplay, PeerFrame("20110023:00003A98"), {"mv 1 1.5", "line 20110023:00003A98"}},
+        RouteCase{"DisplayRecord",
+                  TPollMode::Display,
+                  "20110009:0123ABCD\n",
+                  {"display 1 0123ABCD", "line 20110009:0123ABCD"}},
+        RouteCase{"DisplayMvPerVolt",
+                  TPollMode::Display,
+                  PeerFrame("20110023:00003A98"),
+                  {"mv 1 1.5", "line 20110023:00003A98"}},
         RouteCase{"CalibrationNegativeMvPerVolt",
-                  pmCalibration,
+                  TPollMode::Calibration,
                   PeerFrame("20110023:FFFFC568"),
                   {"mv 6 -1.5", "line 20110023:FFFFC568"}},
-        RouteCase{"CalibrationRecord", pmCalibration, "20110009:77\r\n", {"display 6 77", "line 20110009:77"}},
-        RouteCase{"LogStream", pmLog, "20110005:  12.5 kg\n", {"log   12.5 kg", "line 20110005:  12.5 kg"}},
+        RouteCase{"CalibrationRecord", TPollMode::Calibration, "20110009:77\r\n", {"display 6 77", "line 20110009:77"}},
+        RouteCase{"LogStream", TPollMode::Log, "20110005:  12.5 kg\n", {"log   12.5 kg", "line 20110005:  12.5 kg"}},
         RouteCase{"TestPageError",
-                  pmTest,
+                  TPollMode::Test,
                   "60110100:1000\n",
                   {"box Error :- Register 0100:  Access Denied ", "line 60110100:1000"}},
-        RouteCase{"TestPagePlainReply", pmTest, "20110100:1000\n", {"line 20110100:1000"}},
-        RouteCase{"BulkWrite", pmBulkWrite, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
-        RouteCase{"TrafficWindow", pmTraffic, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
+        RouteCase{"TestPagePlainReply", TPollMode::Test, "20110100:1000\n", {"line 20110100:1000"}},
+        RouteCase{"BulkWrite", TPollMode::BulkWrite, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
+        RouteCase{"TrafficWindow", TPollMode::Traffic, "20120100:5\n", {"traffic 20120100:5", "line 20120100:5"}},
         RouteCase{"Clock",
-                  pmClock,
+                  TPollMode::Clock,
                   "20110150:05/03/2026 14:07\n",
                   {"clock 05/03/2026 14:07", "line 20110150:05/03/2026 14:07"}},
-        RouteCase{"ClockError", pmClock, "60110150:1000\n", {"clock ", "line 60110150:1000"}},
-        RouteCase{"ClockOtherRegister", pmClock, "20110009:1\n", {"line 20110009:1"}},
-        RouteCase{"NoLiveData", pmNone, "20110009:0123\n", {"line 20110009:0123"}},
+        RouteCase{"ClockError", TPollMode::Clock, "60110150:1000\n", {"clock ", "line 60110150:1000"}},
+        RouteCase{"ClockOtherRegister", TPollMode::Clock, "20110009:1\n", {"line 20110009:1"}},
+        RouteCase{"NoLiveData", TPollMode::None, "20110009:0123\n", {"line 20110009:0123"}},
         RouteCase{"BadCrcDropped",
-                  pmDisplay,
+                  TPollMode::Display,
                   QByteArray("\x01"
                              "20110009:0123"
                              "0000"
                              "\x04"),
                   {}},
-        RouteCase{"UnparsableLineOnlyShown", pmDisplay, "2011000X:1\n", {"line 2011000X:1"}}),
+        RouteCase{"UnparsableLineOnlyShown", TPollMode::Display, "2011000X:1\n", {"line 2011000X:1"}}),
     [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 TEST(Trace, RawCharactersAreFlushedBeforeEachMessageAndOnTheTimer)

@@ -34,7 +34,7 @@ class LinkOnSim : public testing::Test
 protected:
     LinkOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
 
-    bool ConnectTo(SimOnPty& sim, int cableType = ctRS232)
+    bool ConnectTo(SimOnPty& sim, TCableType cableType = TCableType::RS232)
     {
         TConnectionSettings settings;
         settings.portName = sim.peer.SlavePath();
@@ -79,7 +79,8 @@ TEST_P(SimFault, ReadOfTheCommsTypeRegister)
     SimOnPty sim(instrument, WithFaults(c.faults));
     ASSERT_TRUE(ConnectTo(sim));
     const qint64 start = engine.TickCount();
-    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true), c.result);
+    EXPECT_EQ(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors),
+              c.result);
     const qint64 took = engine.TickCount() - start;
     if (c.endsAtOnce) {
         EXPECT_LT(took, kTimeout);
@@ -121,18 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinkOnSim, FastOpticalLinkRunsAt57600AndFallsBackWhenTheInstrumentFallsSilent)
 {
     SimOnPty sim(instrument, WithFaults({}));
-    ASSERT_TRUE(ConnectTo(sim, ctOpticalFast));
+    ASSERT_TRUE(ConnectTo(sim, TCableType::OpticalFast));
     // The change takes 16 ms on the wire at 9600 baud, longer than the test's short ticks.
     ASSERT_TRUE(WaitUntil([&] { return sim.link->Baud() == 57600; }));
     EXPECT_EQ(sim.peer.LineBaud(), 57600);
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
 
     // The instrument stops answering (its port keeps the fast speed).
     SimFaults quiet;
     quiet.dropRate = 1;
     sim.Restart(WithFaults(quiet, 57600));
     prompts.ExpectError(kNotResponding);
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
     EXPECT_EQ(sim.link->Baud(), 9600);
     EXPECT_EQ(sim.peer.LineBaud(), 9600);
@@ -147,11 +148,11 @@ TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
     auto sim = std::make_unique<SimOnPty>(instrument, WithFaults(closing));
     ASSERT_TRUE(ConnectTo(*sim));
     prompts.ExpectError("The connection to the instrument on " + sim->peer.SlavePath() + " was lost");
-    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     // The port closes right after its answer leaves: whether the answer or the closing comes
     // first, the request ends at once.
     const qint64 start = engine.TickCount();
-    engine.SendRegisterRequest(0x11, 0x0003, {}, true, true);
+    engine.SendRegisterRequest(0x11, 0x0003, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors);
     EXPECT_LT(engine.TickCount() - start, kTimeout);
     ASSERT_TRUE(WaitUntil([&] { return !engine.IsConnected(); }));
     ASSERT_EQ(prompts.shown.size(), 1);
@@ -159,7 +160,7 @@ TEST_F(LinkOnSim, PortClosingUnderTheProgramIsSurvived)
         << prompts.shown[0].text.toStdString();
 
     // Nothing hangs on the closed link, and a new connection works.
-    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, true, true));
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0001, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
     EXPECT_EQ(engine.TransactMessage("20110001:"), QString());
     sim = std::make_unique<SimOnPty>(instrument, WithFaults({}));
     ASSERT_TRUE(ConnectTo(*sim));
@@ -177,12 +178,12 @@ TEST_F(LinkOnSim, DisplayPagePollFeedsTheMimicAndTheMvPerVoltBar)
     ASSERT_TRUE(ConnectTo(sim));
     QStringList records;
     QList<double> mvPerVolt;
-    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](int mode, const QString& data) {
-        EXPECT_EQ(mode, pmDisplay);
+    QObject::connect(&engine, &TLinkEngine::DisplayData, [&](TPollMode mode, const QString& data) {
+        EXPECT_EQ(mode, TPollMode::Display);
         records << data;
     });
-    QObject::connect(&engine, &TLinkEngine::MvPerVolt, [&](int, double value) { mvPerVolt << value; });
-    engine.SetPollMode(pmDisplay);
+    QObject::connect(&engine, &TLinkEngine::MvPerVolt, [&](TPollMode, double value) { mvPerVolt << value; });
+    engine.SetPollMode(TPollMode::Display);
     ASSERT_TRUE(WaitUntil([&] { return records.size() >= 3 && mvPerVolt.size() >= 3; }));
     EXPECT_FALSE(records.first().isEmpty());
     EXPECT_GT(mvPerVolt.first(), 0.0); // the cell's dead load

@@ -64,7 +64,7 @@ TEST(SerialTransport, CarriesBytesBothWaysOnAPseudoTerminalAndDropsStaleInput)
     TConnectionSettings settings;
     settings.portName = peer.SlavePath();
     settings.baud = 9600;
-    settings.cableType = ctOpticalFast; // asks for RTS off and DTR on: a pseudo-terminal refuses both
+    settings.cableType = TCableType::OpticalFast; // asks for RTS off and DTR on: a pseudo-terminal refuses both
     std::unique_ptr<TIOIface> transport = CreateTransport(settings);
     auto* serial = dynamic_cast<TIOIfaceSerial*>(transport.get());
     ASSERT_NE(serial, nullptr);
@@ -94,7 +94,7 @@ TEST(SerialTransport, CarriesBytesBothWaysOnAPseudoTerminalAndDropsStaleInput)
     serial->SetBaud(57600);
     EXPECT_EQ(serial->GetBaud(), 57600);
     EXPECT_EQ(peer.LineBaud(), 57600);
-    serial->SetCableType(ctRS232);
+    serial->SetCableType(TCableType::RS232);
     EXPECT_TRUE(serial->IsOpen());
     EXPECT_TRUE(events.errors.isEmpty());
 
