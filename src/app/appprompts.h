@@ -20,7 +20,7 @@ class TAppPrompts : public TSessionPrompts
 {
 public:
     // The connection dialog, filled from `settings`; on OK `settings` holds the user's choice and the
-    // result is true. `fastLinkAllowed` makes a chosen optical link cable type 2 instead of 1.
+    // result is true. `fastLinkAllowed` makes a chosen optical link TCableType::OpticalFast.
     virtual bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) = 0;
     // The options dialog, filled from `values`, with `caption` (empty: the dialog's own); on OK
     // `values` holds the user's choice and the result is true.

@@ -72,7 +72,8 @@ void TFrmMain::CreateSession()
     run(mnuFactoryDefaults, &TInstrumentSession::FactoryDefaults);
     run(mnuReset, &TInstrumentSession::ResetInstrument);
     run(mnuLock, &TInstrumentSession::LockAccess);
-    for (const auto& [item, level] : {std::pair{mnuSafePasscode, alSafe}, std::pair{mnuFullPasscode, alFull}}) {
+    for (const auto& [item, level] :
+         {std::pair{mnuSafePasscode, TAccessLevel::Safe}, std::pair{mnuFullPasscode, TAccessLevel::Full}}) {
         connect(item, &QAction::triggered, this, [this, level] {
             if (m_link->IsConnected())
                 m_session->CheckAccess(level);

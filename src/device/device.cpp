@@ -3,8 +3,6 @@
 
 #include "device/device.h"
 
-#include <optional>
-
 #include "link/protocol.h"
 #include "link/texthelpers.h"
 

@@ -76,14 +76,14 @@ TInstrumentSession::TInstrumentSession(TLinkEngine& link, TDevice& device, TMenu
 
 TInstrumentSession::~TInstrumentSession() = default;
 
-int TInstrumentSession::LevelRegister(int level)
+int TInstrumentSession::LevelRegister(TAccessLevel level)
 {
     switch (level) {
-    case alClock:
+    case TAccessLevel::Clock:
         return Register::ClockLevel;
-    case alSafe:
+    case TAccessLevel::Safe:
         return Register::SafeLevel;
-    case alFull:
+    case TAccessLevel::Full:
         return Register::FullLevel;
     default:
         return 0;
@@ -136,13 +136,13 @@ bool TInstrumentSession::AnsweredWithError() const
     return m_link.IsConnected() && m_link.ReplyAnswered() && m_link.ReplyMessage().ErrorFlag;
 }
 
-bool TInstrumentSession::CheckAccess(int level)
+bool TInstrumentSession::CheckAccess(TAccessLevel level)
 {
     CommandScope command(*this);
     return command.Started() && OpenAccess(level);
 }
 
-bool TInstrumentSession::OpenAccess(int level)
+bool TInstrumentSession::OpenAccess(TAccessLevel level)
 {
     m_passcodeLevel = level;
     const int levelRegister = LevelRegister(level);
@@ -219,24 +219,24 @@ void TInstrumentSession::SaveInstrumentSettings(bool reenterPasscode)
     }
 }
 
-int TInstrumentSession::PasscodeSettingLevel(int settingRegister)
+TAccessLevel TInstrumentSession::PasscodeSettingLevel(int settingRegister)
 {
     switch (settingRegister) {
     case Register::FullPasscode:
-        return alFull;
+        return TAccessLevel::Full;
     case Register::SafePasscode:
-        return alSafe;
+        return TAccessLevel::Safe;
     case Register::OperatorPasscode:
-        return alClock;
+        return TAccessLevel::Clock;
     default:
-        return alNone;
+        return TAccessLevel::None;
     }
 }
 
 void TInstrumentSession::PasscodeSettingChanged(int settingRegister, const QString& valueText)
 {
-    const int level = PasscodeSettingLevel(settingRegister);
-    if (level == alNone || level != m_passcodeLevel)
+    const TAccessLevel level = PasscodeSettingLevel(settingRegister);
+    if (level == TAccessLevel::None || level != m_passcodeLevel)
         return;
     m_link.Delay(kNewPasscodeSettleTicks);
     m_passcodeText = valueText;
@@ -307,7 +307,7 @@ bool TInstrumentSession::StartSession()
     TBusyScope busy(m_prompts);
     m_device.TouchSession();
     m_keepAlive.start(); // a read at a lossy link's pace may outlast the instrument's patience
-    m_device.SetFullAccess(choice.level == alFull);
+    m_device.SetFullAccess(choice.level == TAccessLevel::Full);
     // A menu cut short by a lost link or a silent instrument (the user was told) opens no session:
     // a tree that silently lacks items would be edited and saved as if it were the instrument's.
     if (!m_device.BuildMenuRoot(m_tree, choice.startRegister, m_readEntireMenu, choice.caption)) {
@@ -317,12 +317,12 @@ bool TInstrumentSession::StartSession()
         ReportNoAnswer();
         return false;
     }
-    if (choice.level == alFull)
+    if (choice.level == TAccessLevel::Full)
         m_device.ReadCalibrationInfo();
     else
         m_device.ClearCalibrationInfo();
     emit CalibrationInfoChanged();
-    SetSessionView(true, choice.level == alFull);
+    SetSessionView(true, choice.level == TAccessLevel::Full);
     emit SessionShown();
     m_link.SetPollMode(TPollMode::None);
     return true;
@@ -361,11 +361,11 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
 
     choice.readEntire = answer.ReadEntire;
     if (answer.Menu < 2) {
-        choice.level = answer.Menu == 0 ? alSafe : alFull;
+        choice.level = answer.Menu == 0 ? TAccessLevel::Safe : TAccessLevel::Full;
         choice.caption = answer.Menu == 0 ? "SAFE SETUP" : "FULL SETUP";
         choice.startRegister = Register::SetupMenu;
     } else {
-        choice.level = alSafe;
+        choice.level = TAccessLevel::Safe;
         choice.caption = menus.at(answer.Menu);
         choice.startRegister = operatorRegisters.at(answer.Menu - 2);
     }
@@ -388,7 +388,7 @@ void TInstrumentSession::EndSession()
     LockLevels();
     emit TicketSessionEnded();
     m_passcodeText.clear();
-    m_passcodeLevel = alNone;
+    m_passcodeLevel = TAccessLevel::None;
 }
 
 void TInstrumentSession::ConnectionChanged()
@@ -421,7 +421,7 @@ void TInstrumentSession::SetInstrumentClock()
         m_prompts.Ask(TPromptKind::Plain, kSendClockQuestion, {TPromptAnswer::Ok, TPromptAnswer::Cancel}) ==
             TPromptAnswer::Ok) {
         const QDateTime now = Now();
-        if (OpenAccess(alClock))
+        if (OpenAccess(TAccessLevel::Clock))
             WriteClock(now);
         LockLevels();
     }
@@ -459,7 +459,7 @@ void TInstrumentSession::ResetInstrument()
 void TInstrumentSession::DefaultConfiguration()
 {
     CommandScope command(*this);
-    if (!command.Started() || !OpenAccess(alSafe))
+    if (!command.Started() || !OpenAccess(TAccessLevel::Safe))
         return;
     m_link.SendRegisterRequest(Command::Execute, Register::DefaultConfiguration, {}, TRequestFlag::SendOnly);
     SaveInstrumentSettings(false);
@@ -468,7 +468,7 @@ void TInstrumentSession::DefaultConfiguration()
 void TInstrumentSession::FactoryDefaults()
 {
     CommandScope command(*this);
-    if (!command.Started() || !OpenAccess(alFull))
+    if (!command.Started() || !OpenAccess(TAccessLevel::Full))
         return;
     m_link.SendRegisterRequest(Command::Execute, Register::FactoryDefaults, {}, TRequestFlag::SendOnly);
     SaveInstrumentSettings(false);

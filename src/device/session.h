@@ -21,7 +21,7 @@ class TMenuTree;
 class TSessionPrompts;
 
 // Passcode levels of the instrument.
-enum TAccessLevel : int { alNone = -1, alClock = 0, alSafe = 1, alFull = 2 };
+enum class TAccessLevel { None = -1, Clock = 0, Safe = 1, Full = 2 };
 
 class TInstrumentSession : public QObject
 {
@@ -63,9 +63,9 @@ public:
     // Identifies the instrument; false (after telling the user) when it is not one we serve or does
     // not answer.
     bool CheckInstrument();
-    // Opens passcode level `level` (TAccessLevel), asking for the passcode until it is accepted or
-    // the user cancels. False on Cancel, and when the instrument does not answer.
-    bool CheckAccess(int level);
+    // Opens passcode level `level`, asking for the passcode until it is accepted or the user
+    // cancels. False on Cancel, and when the instrument does not answer.
+    bool CheckAccess(TAccessLevel level);
     // Withdraws the safe and full access.
     void LockAccess();
     // Makes the instrument store its settings; re-sends the last passcode afterwards when asked,
@@ -95,7 +95,7 @@ public:
     void RawLineSent();
 
     // ---- state
-    int PasscodeLevel() const { return m_passcodeLevel; }
+    TAccessLevel PasscodeLevel() const { return m_passcodeLevel; }
     const QString& PasscodeText() const { return m_passcodeText; }
     bool SessionActive() const { return m_sessionActive; }
     bool MenuReady() const { return m_menuReady; }
@@ -105,9 +105,9 @@ public:
     // A command (session start or end, passcode, lock, clock, reset, defaults) is under way.
     bool CommandUnderWay() const { return m_commandUnderWay; }
     // The register of a passcode level's entry; 0 for none.
-    static int LevelRegister(int level);
-    // The level whose passcode a setting register holds; alNone for any other register.
-    static int PasscodeSettingLevel(int settingRegister);
+    static int LevelRegister(TAccessLevel level);
+    // The level whose passcode a setting register holds; TAccessLevel::None for any other register.
+    static TAccessLevel PasscodeSettingLevel(int settingRegister);
 
 signals:
     // The session's appearance in the main window: pages, the Test page's "Send", the commands.
@@ -131,14 +131,14 @@ private:
     class CommandScope;
     struct MenuChoice
     {
-        int level;
+        TAccessLevel level;
         QString caption;
         int startRegister;
         bool readEntire;
     };
     bool ChooseMenu(MenuChoice& choice);
     QString Caption(const QString& key, const QString& builtIn) const;
-    bool OpenAccess(int level);
+    bool OpenAccess(TAccessLevel level);
     void LockLevels();
     bool ReadLevel(int levelRegister);
     bool AnsweredWithError() const;
@@ -156,7 +156,7 @@ private:
     TSessionPrompts& m_prompts;
     QTimer m_keepAlive;
 
-    int m_passcodeLevel = alNone;
+    TAccessLevel m_passcodeLevel = TAccessLevel::None;
     QString m_passcodeText;
     bool m_sessionActive = false;
     bool m_menuReady = false;

@@ -170,7 +170,7 @@ bool TSettingsFile::RecreatesProducts() const
     return false;
 }
 
-int TSettingsFile::NeededAccessLevel() const
+TAccessLevel TSettingsFile::NeededAccessLevel() const
 {
-    return HasCalibrationLine() ? alFull : alSafe;
+    return HasCalibrationLine() ? TAccessLevel::Full : TAccessLevel::Safe;
 }

@@ -15,6 +15,8 @@
 
 #include "link/comms.h"
 
+enum class TAccessLevel; // device/session.h
+
 struct TSettingsLine
 {
     enum class Kind {
@@ -55,9 +57,9 @@ public:
     bool HasCalibrationLine() const;
     // The file deletes the instrument's products (and their totals) to recreate its own.
     bool RecreatesProducts() const;
-    // The passcode level sending needs: full setup for a file that carries the calibration record
-    // (TAccessLevel alFull), safe setup otherwise (alSafe).
-    int NeededAccessLevel() const;
+    // The passcode level sending needs: full setup for a file that carries the calibration record,
+    // safe setup otherwise.
+    TAccessLevel NeededAccessLevel() const;
 
 private:
     static std::optional<TSettingsLine> ParseLine(const QString& text, int number);

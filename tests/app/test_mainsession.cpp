@@ -88,6 +88,8 @@ TEST_F(MainWindowOnSim, ConnectingShowsTheInstrumentInTheStatusBar)
     EXPECT_TRUE(panel->text().isEmpty());
 }
 
+constexpr int kSimSafeLevel = 1; // the simulator's safe setup level
+
 TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
 {
     Connect();
@@ -104,7 +106,7 @@ TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
 
     Action("tbEndSession")->trigger();
     EXPECT_FALSE(instrument->SessionOpen());
-    EXPECT_FALSE(instrument->LevelOpen(alSafe));
+    EXPECT_FALSE(instrument->LevelOpen(kSimSafeLevel));
     EXPECT_EQ(Pages()->currentWidget(), Page("TSDisplay"));
     EXPECT_EQ(Link().PollMode(), TPollMode::Display);
     EXPECT_TRUE(window->MenuTree().IsEmpty());
@@ -113,10 +115,10 @@ TEST_F(MainWindowOnSim, SafeSessionShowsTheSafeMenuThenEndsAndLocks)
     // "Lock" on its own, after a passcode opened the safe level again.
     prompts.passcodes.push_back("1111");
     Action("mnuSafePasscode")->trigger();
-    ASSERT_TRUE(instrument->LevelOpen(alSafe));
+    ASSERT_TRUE(instrument->LevelOpen(kSimSafeLevel));
     sim->ClearRequests();
     Action("mnuLock")->trigger();
-    EXPECT_FALSE(instrument->LevelOpen(alSafe));
+    EXPECT_FALSE(instrument->LevelOpen(kSimSafeLevel));
     EXPECT_EQ(Requests("2012"), QStringList{"2012001A:04A8"});
     EXPECT_TRUE(prompts.passcodes.empty());
 }

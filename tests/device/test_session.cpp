@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kTickMs = 10;
 constexpr int kTimeout = 30; // ticks
+// The simulator's passcode levels.
+constexpr int kSimSafeLevel = 1;
+constexpr int kSimFullLevel = 2;
 
 class SessionOnSim : public testing::Test
 {
@@ -58,23 +61,23 @@ protected:
 TEST_F(SessionOnSim, AnOpenLevelAsksNothing)
 {
     Connect();
-    EXPECT_TRUE(session.CheckAccess(alClock)); // the date and time level has no passcode
-    instrument.OpenLevel(alSafe);
-    EXPECT_TRUE(session.CheckAccess(alSafe));
+    EXPECT_TRUE(session.CheckAccess(TAccessLevel::Clock)); // the date and time level has no passcode
+    instrument.OpenLevel(kSimSafeLevel);
+    EXPECT_TRUE(session.CheckAccess(TAccessLevel::Safe));
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_TRUE(Writes().isEmpty());
-    EXPECT_EQ(session.PasscodeLevel(), alSafe);
+    EXPECT_EQ(session.PasscodeLevel(), TAccessLevel::Safe);
 }
 
 TEST_F(SessionOnSim, TypedPasscodeIsSentInHexadecimalUntilAcceptedOrCancelled)
 {
     Connect();
     prompts.passcodes = {QString("1111"), QString("1234")};
-    EXPECT_TRUE(session.CheckAccess(alFull));
+    EXPECT_TRUE(session.CheckAccess(TAccessLevel::Full));
     // The safe passcode does not open the full level; the dialog simply comes again.
     EXPECT_EQ(Writes("0019"), (QStringList{"0019:457", "0019:4D2"}));
     EXPECT_EQ(session.PasscodeText(), "4D2");
-    EXPECT_TRUE(instrument.LevelOpen(alFull));
+    EXPECT_TRUE(instrument.LevelOpen(kSimFullLevel));
     EXPECT_EQ(prompts.texts(), (QStringList{"Enter Passcode", "Enter Passcode"}));
 
     // A wrong passcode, an empty entry (sent as 0), then Cancel: false, and no message at all.
@@ -82,7 +85,7 @@ TEST_F(SessionOnSim, TypedPasscodeIsSentInHexadecimalUntilAcceptedOrCancelled)
     sim->ClearRequests();
     prompts.shown.clear();
     prompts.passcodes = {QString("99"), QString(""), std::nullopt};
-    EXPECT_FALSE(session.CheckAccess(alSafe));
+    EXPECT_FALSE(session.CheckAccess(TAccessLevel::Safe));
     EXPECT_EQ(Writes("001A"), (QStringList{"001A:63", "001A:0"}));
     EXPECT_EQ(prompts.texts(), (QStringList{"Enter Passcode", "Enter Passcode", "Enter Passcode"}));
 }
@@ -95,7 +98,7 @@ TEST_F(SessionOnSim, SilentInstrumentGivesNoAccessWithoutAskingForAPasscode)
     silent.silent = true;
     Connect(silent);
     prompts.ExpectError("Instrument not responding");
-    EXPECT_FALSE(session.CheckAccess(alSafe));
+    EXPECT_FALSE(session.CheckAccess(TAccessLevel::Safe));
     EXPECT_EQ(prompts.texts(), QStringList{"Instrument not responding"});
 }
 
@@ -103,12 +106,12 @@ TEST_F(SessionOnSim, LockWritesEachPasscodeWithItsLowByteInverted)
 {
     Connect();
     prompts.passcodes = {QString("1234")};
-    ASSERT_TRUE(session.CheckAccess(alFull));
+    ASSERT_TRUE(session.CheckAccess(TAccessLevel::Full));
     sim->ClearRequests();
     session.LockAccess();
     // Full 1234 = 4D2 -> 042D; safe 1111 = 457 -> 04A8.
     EXPECT_EQ(Writes(), (QStringList{"0019:042D", "001A:04A8"}));
-    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+    EXPECT_FALSE(instrument.LevelOpen(kSimSafeLevel));
 
     // With the levels closed the passcodes cannot be read: nothing is written.
     sim->ClearRequests();
@@ -125,18 +128,18 @@ TEST_F(SessionOnSim, SaveStoresThenReentersThePasscode)
     Connect();
     QSignalSpy saved(&session, &TInstrumentSession::SettingsSavedChanged);
     prompts.passcodes = {QString("1111")};
-    ASSERT_TRUE(session.CheckAccess(alSafe));
+    ASSERT_TRUE(session.CheckAccess(TAccessLevel::Safe));
     sim->ClearRequests();
     session.SaveInstrumentSettings(true);
     EXPECT_EQ(sim->Requests(), (QStringList{"20100010:", "20110005:", "20110005:", "20110005:", "2012001A:457"}));
     EXPECT_TRUE(session.SettingsSaved());
-    EXPECT_TRUE(instrument.LevelOpen(alSafe)); // saving closed it; the passcode opened it again
+    EXPECT_TRUE(instrument.LevelOpen(kSimSafeLevel)); // saving closed it; the passcode opened it again
     ASSERT_EQ(saved.count(), 1);
 
     sim->ClearRequests();
     session.SaveInstrumentSettings(false);
     EXPECT_EQ(sim->Requests().last(), "20110005:");
-    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+    EXPECT_FALSE(instrument.LevelOpen(kSimSafeLevel));
 }
 
 // A refused save leaves the settings unsaved, so the status bar turns red again.
@@ -232,7 +235,7 @@ TEST_F(SessionOnSim, OperatorMenuOpensThatMenuAtTheSafeLevel)
     for (int row = 0; row < tree.Root()->ChildCount(); ++row)
         names << tree.Root()->Child(row)->Data()->Name;
     EXPECT_EQ(names, (QStringList{"HEADER1", "HEADER2", "ID.PRFX"}));
-    EXPECT_EQ(session.PasscodeLevel(), alSafe);
+    EXPECT_EQ(session.PasscodeLevel(), TAccessLevel::Safe);
 }
 
 TEST_F(SessionOnSim, CancelOrAWrongPasscodeStartsNoSession)
@@ -306,11 +309,11 @@ TEST_F(SessionOnSim, KeepAliveWhileOpenThenEndSessionLocksAndForgets)
 
     session.EndSession();
     EXPECT_FALSE(instrument.SessionOpen());
-    EXPECT_FALSE(instrument.LevelOpen(alSafe));
+    EXPECT_FALSE(instrument.LevelOpen(kSimSafeLevel));
     EXPECT_TRUE(tree.IsEmpty());
     EXPECT_FALSE(session.SessionActive());
     EXPECT_EQ(left.count(), 1);
-    EXPECT_EQ(session.PasscodeLevel(), alNone);
+    EXPECT_EQ(session.PasscodeLevel(), TAccessLevel::None);
     EXPECT_TRUE(session.PasscodeText().isEmpty());
     EXPECT_FALSE(engine.SessionRefreshDue());
     const QStringList after = sim->Requests();
@@ -388,7 +391,7 @@ TEST_F(SessionOnSim, DefaultsAndFactorySettingsNeedTheirLevelThenSave)
     prompts.passcodes = {QString("1111"), std::nullopt};
     session.DefaultConfiguration();
     EXPECT_EQ(Executes(), (QStringList{"20100007:", "20100010:"}));
-    EXPECT_FALSE(instrument.LevelOpen(alSafe)); // saved without the passcode re-sent
+    EXPECT_FALSE(instrument.LevelOpen(kSimSafeLevel)); // saved without the passcode re-sent
 
     sim->ClearRequests();
     session.FactoryDefaults(); // Cancel at the passcode
@@ -491,11 +494,11 @@ TEST_F(SessionOnSim, CommandGivenDuringASessionStartIsRefused)
     EXPECT_EQ(prompts.texts().filter(TInstrumentSession::kCommandBusy).size(), 3);
     EXPECT_EQ(tree.Root()->Text(), "FULL SETUP");
     EXPECT_FALSE(tree.Root()->Child(0)->FirstChild()->IsPlaceholder());
-    EXPECT_TRUE(instrument.LevelOpen(alFull));
+    EXPECT_TRUE(instrument.LevelOpen(kSimFullLevel));
     EXPECT_FALSE(session.CommandUnderWay());
 
     session.EndSession(); // once the start is done, commands run again
-    EXPECT_FALSE(instrument.LevelOpen(alFull));
+    EXPECT_FALSE(instrument.LevelOpen(kSimFullLevel));
 }
 
 } // namespace
@@ -568,7 +571,7 @@ TEST_F(SessionOnSim, SlowInstrumentGetsThePasscodeOnceAndTheUserIsToldOfTheTimeO
     Connect(slow);
     const QString tooLate = TInstrumentSession::kAnswersTooLate.arg("0.1");
     prompts.passcodes = {QString("1111")};
-    EXPECT_TRUE(session.CheckAccess(alSafe));
+    EXPECT_TRUE(session.CheckAccess(TAccessLevel::Safe));
     EXPECT_EQ(prompts.texts(), (QStringList{"Enter Passcode", tooLate}));
 
     // A session start stops at the identity, before it asks anything or reads a menu at that pace.

@@ -25,7 +25,7 @@ protected:
     EditorOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
 
     // A session at `level` with the setup menu read lazily: each menu holds a "..." until opened.
-    void Open(int level, const QString& passcode)
+    void Open(TAccessLevel level, const QString& passcode)
     {
         sim = std::make_unique<SimOnPty>(instrument);
         TConnectionSettings settings;
@@ -34,7 +34,7 @@ protected:
         device.SetOnExchange([this](const QString& text) { return engine.TransactMessage(text); });
         prompts.passcodes = {passcode};
         ASSERT_TRUE(session.CheckAccess(level));
-        device.SetFullAccess(level == alFull);
+        device.SetFullAccess(level == TAccessLevel::Full);
         device.BuildMenuRoot(tree, 0x0011, false, "SETUP");
         prompts.shown.clear();
     }
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(EditorOnSim, NumbersAreNormalisedToTheirDecimalsAndWrittenRaw)
 {
-    Open(alFull, "1234");
+    Open(TAccessLevel::Full, "1234");
     Select("SETPTS/SP1.VAL"); // opened first, so that the change of decimals reaches it
     Select("BUILD/DP");
     ASSERT_EQ(editor.View().Page, TEditorPage::Options);
@@ -110,7 +110,7 @@ TEST_F(EditorOnSim, NumbersAreNormalisedToTheirDecimalsAndWrittenRaw)
 
 TEST_F(EditorOnSim, RangeChecksAreSignedOrUnsignedByType)
 {
-    Open(alFull, "1234");
+    Open(TAccessLevel::Full, "1234");
     struct Case
     {
         const char* path;
@@ -146,13 +146,13 @@ TEST_F(EditorOnSim, RangeChecksAreSignedOrUnsignedByType)
         EXPECT_EQ(Writes(reg), QStringList{c.written});
         // The instrument saved, and the passcode opened the level again.
         EXPECT_EQ(sim->Requests("20100010").size(), 1);
-        EXPECT_TRUE(instrument.LevelOpen(alFull));
+        EXPECT_TRUE(instrument.LevelOpen(2));
     }
 }
 
 TEST_F(EditorOnSim, OptionPositionCountsFromTheListsMinimumAndItsMenuIsReadAgain)
 {
-    Open(alSafe, "1111");
+    Open(TAccessLevel::Safe, "1111");
     TMenuNode* menu = tree.Root();
     Select("SETPTS/NUM.SP");
     ASSERT_EQ(editor.View().Page, TEditorPage::Options);
@@ -175,7 +175,7 @@ TEST_F(EditorOnSim, OptionPositionCountsFromTheListsMinimumAndItsMenuIsReadAgain
 
 TEST_F(EditorOnSim, StringsCountEscapesAsOneAndAskBeforeTrimming)
 {
-    Open(alSafe, "1111");
+    Open(TAccessLevel::Safe, "1111");
     Select("PRINT/ID.PRFX");
     ASSERT_EQ(editor.View().Page, TEditorPage::String);
     EXPECT_EQ(editor.View().StringText, "TK-");
@@ -216,7 +216,7 @@ TEST_F(EditorOnSim, StringsCountEscapesAsOneAndAskBeforeTrimming)
 
 TEST_F(EditorOnSim, LeavingAnEditedStringAsksToSaveIt)
 {
-    Open(alSafe, "1111");
+    Open(TAccessLevel::Safe, "1111");
     Select("PRINT/HEADER2");
     editor.SetStringText("SCALE 2");
     editor.SetStringText("SCALE 2"); // typing alone does not count as an edit
@@ -243,7 +243,7 @@ TEST_F(EditorOnSim, LeavingAnEditedStringAsksToSaveIt)
 
 TEST_F(EditorOnSim, ItemsThatCannotBeEditedSayWhy)
 {
-    Open(alSafe, "1111");
+    Open(TAccessLevel::Safe, "1111");
     Select("BUILD/CAP.KG"); // needs the full level
     EXPECT_EQ(editor.View().Page, TEditorPage::Denied);
     EXPECT_EQ(editor.View().DeniedText, "Access Denied");
@@ -260,7 +260,7 @@ TEST_F(EditorOnSim, ItemsThatCannotBeEditedSayWhy)
 
 TEST_F(EditorOnSim, PlaceholderOpensOnExpansionAndSendsNothingWhenSelected)
 {
-    Open(alSafe, "1111");
+    Open(TAccessLevel::Safe, "1111");
     TMenuNode* serial = tree.Root()->Child(2);
     ASSERT_EQ(serial->Text(), "SERIAL");
     ASSERT_EQ(serial->ChildCount(), 1);
@@ -284,7 +284,7 @@ TEST_F(EditorOnSim, PlaceholderOpensOnExpansionAndSendsNothingWhenSelected)
 
 TEST_F(EditorOnSim, ChangingTheSessionsOwnPasscodeSendsTheNewOne)
 {
-    Open(alSafe, "1111");
+    Open(TAccessLevel::Safe, "1111");
     Select("SECURE/OPER.PC"); // another level's passcode: not sent
     ASSERT_EQ(editor.View().Page, TEditorPage::Number);
     editor.EnterNumber("42");
@@ -297,7 +297,7 @@ TEST_F(EditorOnSim, ChangingTheSessionsOwnPasscodeSendsTheNewOne)
     EXPECT_EQ(Writes("00D1"), QStringList{"00D1:08AE"});
     EXPECT_EQ(Writes("001A").last(), "001A:08AE");
     EXPECT_EQ(session.PasscodeText(), "08AE");
-    EXPECT_TRUE(instrument.LevelOpen(alSafe));
+    EXPECT_TRUE(instrument.LevelOpen(1));
 }
 
 } // namespace

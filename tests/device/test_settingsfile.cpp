@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "device/device.h"
+#include "device/session.h"
 #include "device/settingsfile.h"
 #include "device/settingspreview.h"
 #include "device/settingswriter.h"
@@ -291,18 +292,16 @@ TEST(SettingsPreview, LevelJumpsAreClosedUpAndASecondRootIsShownAndSent)
 
 TEST(SettingsPreview, TheCalibrationLineAsksForTheFullLevelAndIsSentOnlyWhenIncluded)
 {
-    constexpr int kSafeLevel = 1;
-    constexpr int kFullLevel = 2;
     TSettingsPreview preview;
     preview.Load(Parse(CrLfText({"1: FULL SETUP", "201200F8:0123ABCD", "2: ITEM1    : 5", "20120101:0005"})));
     EXPECT_TRUE(preview.File().HasCalibrationLine());
-    EXPECT_EQ(preview.File().NeededAccessLevel(), kFullLevel);
+    EXPECT_EQ(preview.File().NeededAccessLevel(), TAccessLevel::Full);
     EXPECT_EQ(preview.LinesToSend(true), (QStringList{"201200F8:0123ABCD", "20120101:0005", kProductsRestored}));
     EXPECT_EQ(preview.LinesToSend(false), (QStringList{"20120101:0005", kProductsRestored}));
 
     preview.Load(Parse(CrLfText({"1: SAFE SETUP", "2: ITEM1    : 5", "20120101:0005"})));
     EXPECT_FALSE(preview.File().HasCalibrationLine());
-    EXPECT_EQ(preview.File().NeededAccessLevel(), kSafeLevel);
+    EXPECT_EQ(preview.File().NeededAccessLevel(), TAccessLevel::Safe);
     EXPECT_EQ(preview.LinesToSend(true), (QStringList{"20120101:0005", kProductsRestored}));
 }
 
