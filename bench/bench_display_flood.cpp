@@ -11,15 +11,14 @@
 // Prints the figures of each flood and, as its last line:
 //   RESULT worst_ms=<worst answer delay of all floods> ratio=<worst_ms / 100 ms>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <QAction>
@@ -30,8 +29,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "app/dmViewer.h"
 #include "app/main.h"

@@ -1,7 +1,6 @@
 #include "sim/simserver.h"
 
 #include <cstdio>
-
 #include <unistd.h>
 
 #include "sim/simstatefile.h"

@@ -5,9 +5,9 @@
 #include <QLabel>
 
 #include "app/mvvbars.h"
+#include "link/protocol.h"
 #include "mimic/lumButton2.h"
 #include "mimic/lumMimicDisp.h"
-#include "link/protocol.h"
 #include "mimic/mimicrenderer.h"
 
 TDisplayPage::TDisplayPage(QWidget* page, TLinkEngine& link, TPrompts& prompts)

@@ -1,5 +1,7 @@
 #include "app/main.h"
 
+#include <stdexcept>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -15,24 +17,22 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <stdexcept>
-
 #include "app/Debug.h"
+#include "app/appprompts.h"
 #include "app/calibrationpage.h"
-#include "app/displaypage.h"
-#include "app/logpage.h"
-#include "app/testpage.h"
 #include "app/commandline.h"
 #include "app/connectionoptions.h"
-#include "app/settingspage.h"
+#include "app/displaypage.h"
 #include "app/dmViewer.h"
+#include "app/logpage.h"
+#include "app/settingspage.h"
+#include "app/testpage.h"
 #include "app/toolaccelerators.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
-#include "app/appprompts.h"
 #include "link/tracesink.h"
 #include "mimic/displayrecord.h"
 

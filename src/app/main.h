@@ -2,10 +2,10 @@
 // TFrmMain: the program's only top-level window. It runs the start-up, owns the frame (tool bar,
 // menus, pages, status bar) and, as the later parts land, the link, the device model and the mimics.
 
+#include <memory>
+
 #include <QMainWindow>
 #include <QString>
-
-#include <memory>
 
 #include "app/exceptionreporter.h"
 #include "link/onceperframe.h"

@@ -3,7 +3,6 @@
 // 3.1 mV/V, the last bar being the live one, with its value written above the plot.
 
 #include <QString>
-
 #include <qcustomplot.h>
 
 class TMvvBars : public QCustomPlot

@@ -1,8 +1,8 @@
 // Program entry: configuration store, main window, command line, message loop.
 
-#include <QApplication>
-
 #include <exception>
+
+#include <QApplication>
 
 #include "app/commandline.h"
 #include "app/dialogprompts.h"

@@ -2,8 +2,8 @@
 // TfrmOptions: the options dialog for the installation-wide options: serial reply time-out,
 // fast optical link, and whether the user may hold instrument saves back.
 
-#include "lang/translateddialog.h"
 #include "app/appprompts.h"
+#include "lang/translateddialog.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "lang/translateddialog.h"
 #include "device/sessionprompts.h"
+#include "lang/translateddialog.h"
 
 class QCheckBox;
 class QComboBox;

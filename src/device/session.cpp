@@ -4,8 +4,8 @@
 
 #include "device/device.h"
 #include "device/menutree.h"
-#include "link/linkengine.h"
 #include "device/sessionprompts.h"
+#include "link/linkengine.h"
 #include "link/protocol.h"
 #include "link/texthelpers.h"
 

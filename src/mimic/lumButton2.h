@@ -9,8 +9,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 #include "mimic/mimickeys.h"
 

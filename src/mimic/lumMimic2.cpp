@@ -1,11 +1,11 @@
 #include "mimic/lumMimic2.h"
 
-#include <QPaintEvent>
-#include <QPointer>
-#include <QPainter>
-#include <QResizeEvent>
-
 #include <utility>
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 
 #include "link/prompts.h"
 

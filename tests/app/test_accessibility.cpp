@@ -2,7 +2,8 @@
 // of its own and a tool tip in both languages, Tab into a group of choices lands on the chosen one,
 // and the tool bar's captions work as Alt+letter against the simulated instrument.
 
-#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -12,9 +13,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
-
-#include <memory>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "app/Debug.h"
 #include "app/comdialog.h"

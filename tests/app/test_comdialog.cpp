@@ -1,7 +1,5 @@
 // The connection dialog with real widgets: what it shows for the stored settings, what it hands back
 // and stores, and what it does when a choice is missing.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "app/comdialog.h"
 #include "app/connectionoptions.h"

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 #include "app/dmViewer.h"
 #include "common/qtprinters.h"

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "app/dmViewer.h"
 #include "common/qtprinters.h"

@@ -1,8 +1,6 @@
 // The main window connects to n7sim on its pseudo-terminal through the real connection dialog and
 // a real serial port: the frame follows the connection, the Display page is polled, the Test page
 // talks to the instrument, and disconnecting closes the port.
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "app/comdialog.h"
 #include "app/dialogprompts.h"

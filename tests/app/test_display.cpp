@@ -4,14 +4,13 @@
 // follows while that page is polled, and both displays blank when the instrument falls silent.
 // The LCD is checked pixel by pixel against the segments the display record lights.
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "app/livedisplays.h"
 #include "app/mvvbars.h"

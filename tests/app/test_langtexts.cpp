@@ -3,7 +3,9 @@
 // program reads by key and every text written in the sources. A control or message added without
 // its German would stay English in a German program.
 
-#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,27 +14,24 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMessageBox>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QTest>
-#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
-#include <memory>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "app/Debug.h"
 #include "app/comdialog.h"
 #include "app/dialogprompts.h"
-#include "app/radiogroup.h"
 #include "app/option.h"
+#include "app/radiogroup.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "common/mainwindowfixture.h"

@@ -3,8 +3,6 @@
 // operator menu, passcodes, the clock, holding saves back, reset, the pages and commands of each
 // state of the window, the instrument panel of the status bar, the page sizes and closing.
 
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <gtest/gtest.h>
 
 #include "app/logpage.h"
 #include "common/mainwindowfixture.h"

@@ -1,6 +1,4 @@
 // The validated entry field, driven with real key presses, mouse clicks and focus changes.
-#include <gtest/gtest.h>
-
 #include <utility>
 
 #include <QApplication>
@@ -10,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 #include "app/NumEdit.h"
 

@@ -1,7 +1,5 @@
 // The options dialog with real widgets, the options flow against a real config.ini, and the
 // first-run opening of the main window through scripted prompts.
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "app/NumEdit.h"
 #include "app/connectionoptions.h"

@@ -1,7 +1,7 @@
 // The session's windows as the program shows them through its prompts: what they accept, what
 // they show, and the plain values they hand back.
 
-#include <gtest/gtest.h>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
+#include <gtest/gtest.h>
 
 #include "app/dialogprompts.h"
 #include "app/sessiondialogs.h"

@@ -1,6 +1,7 @@
 // Start-up of the main window against real files in a temporary program folder, with scripted prompts.
 
-#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -10,9 +11,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtEndian>
-
-#include <memory>
-#include <optional>
+#include <gtest/gtest.h>
 
 #include "app/exceptionreporter.h"
 #include "common/mainwindowfixture.h"

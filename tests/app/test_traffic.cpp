@@ -1,7 +1,5 @@
 // The Test page and the traffic window against n7sim on its pseudo-terminal, through the link
 // engine and a real serial port; the debug window of "-d" with the data store's trace lines.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -13,12 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "app/Debug.h"
 #include "app/commandline.h"
 #include "app/dialogprompts.h"
-#include "app/trafficdlg.h"
 #include "app/testpage.h"
+#include "app/trafficdlg.h"
 #include "common/mainwindowfixture.h"
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"

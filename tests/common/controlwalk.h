@@ -4,6 +4,8 @@
 // bars, group boxes). Qt's own parts inside a control (a combo box's list, a view's scroll bars)
 // belong to that control; the window's separate windows are left to their own walk.
 
+#include <functional>
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QFrame>
@@ -18,8 +20,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QWidget>
-
-#include <functional>
 
 namespace controlwalk {
 

@@ -4,10 +4,10 @@
 // fails with "File too large", as one on a full disk fails with "No space left on device").
 // Print nothing to a file meanwhile: a test's output may be a file too.
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <sys/resource.h>
+
+#include <gtest/gtest.h>
 
 class FileSizeLimit
 {

@@ -6,8 +6,6 @@
 // set-up (a table of cases builds one per case); MainWindowTest is the GoogleTest fixture made of it. Test targets that
 // use it link app_ui and n7sim_model and depend on panel_files and n7viewer_lang.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include <QAction>
@@ -18,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "app/dmViewer.h"
 #include "app/main.h"

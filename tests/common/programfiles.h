@@ -3,11 +3,10 @@
 // language file), for a test's program folder: the main window then renders its mimics from a
 // real installation. Test targets that use them depend on `panel_files` and `n7viewer_lang`.
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 inline void CopyPanelFiles(const QString& programDir)
 {

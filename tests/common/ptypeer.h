@@ -5,16 +5,15 @@
 // hands each to a script, and writes what the script answers.
 // The frame and CRC are restated here, so a codec fault cannot hide on both sides.
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QCoreApplication>

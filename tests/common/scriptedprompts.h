@@ -17,11 +17,11 @@
 #include <QTimer>
 
 // Beside this file: the benchmarks reach this header as tests/common/scriptedprompts.h.
-#include "testfailure.h"
+#include "app/appprompts.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
-#include "app/appprompts.h"
 #include "link/trafficsender.h"
+#include "testfailure.h"
 
 class ScriptedPrompts : public TAppPrompts
 {

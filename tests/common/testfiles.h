@@ -1,11 +1,10 @@
 #pragma once
 // Reading and writing whole files in tests.
 
-#include <gtest/gtest.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 // The file's bytes, or "<unreadable>" so a missing file never equals an expected empty one.
 inline QByteArray ReadFile(const QString& path)

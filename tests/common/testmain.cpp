@@ -1,8 +1,7 @@
 // One QApplication for the whole test program: widget tests need it, logic tests do not mind it.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLocale>
+#include <gtest/gtest.h>
 
 #include "common/testfailure.h"
 

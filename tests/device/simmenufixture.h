@@ -1,10 +1,9 @@
 #pragma once
 // A device model that reads the simulated instrument's menu into a settings tree.
 
-#include <gtest/gtest.h>
-
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "device/device.h"
 #include "device/menutree.h"

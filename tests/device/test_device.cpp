@@ -3,10 +3,9 @@
 
 #include <functional>
 
-#include <gtest/gtest.h>
-
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "device/device.h"
 #include "device/menutree.h"

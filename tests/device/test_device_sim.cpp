@@ -3,11 +3,10 @@
 
 #include <set>
 
-#include <gtest/gtest.h>
-
 #include <QAbstractItemModelTester>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "device/device.h"
 #include "device/menutree.h"

@@ -2,11 +2,10 @@
 // levels, locking, saving and holding saves back, opening and ending a setup session on each kind
 // of menu, the keep-alive, the clock, reset and the default settings.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"

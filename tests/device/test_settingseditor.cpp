@@ -1,9 +1,8 @@
 // The settings editors against the simulated instrument on a pseudo-terminal: each kind of item
 // shown and changed, the writes on the wire, the questions, and what is read again afterwards.
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"

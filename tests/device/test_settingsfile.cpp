@@ -2,12 +2,11 @@
 // the comparison with the instrument and the list of lines that goes to the instrument.
 // Line formats are restated here as they stand in the files.
 
-#include <gtest/gtest.h>
-
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "device/device.h"
 #include "device/session.h"

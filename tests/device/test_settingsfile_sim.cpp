@@ -3,9 +3,8 @@
 
 #include <set>
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "device/device.h"
 #include "device/menutree.h"

@@ -1,9 +1,8 @@
 // The settings tree printed as text pages, and the as-found backup of a session's settings.
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "device/asfoundbackup.h"
 #include "device/settingsfile.h"

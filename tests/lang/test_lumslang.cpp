@@ -1,8 +1,6 @@
 // Translation of real widgets from language files written by the tests.
 #include <ostream>
 
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -19,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <gtest/gtest.h>
 
 #include "lang/LumsLang.h"
 #include "link/inidocument.h"

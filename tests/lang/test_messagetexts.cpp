@@ -1,9 +1,8 @@
 // The program's own texts in the user's language: found by their English wording, line by line,
 // with the parts the program fills in kept (and translated where they are known texts themselves).
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
 #include "common/testfiles.h"

@@ -1,13 +1,12 @@
 // A dialog takes the current language's texts every time it is shown, and is centred only when it
 // first comes up: shown again, it stays where the user put it.
 
-#include <gtest/gtest.h>
-
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
 #include "common/testfiles.h"

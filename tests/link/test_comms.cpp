@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "link/comms.h"
 

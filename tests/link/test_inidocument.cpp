@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "common/testfiles.h"
 #include "link/inidocument.h"

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <QStringEncoder>
+#include <gtest/gtest.h>
 
 #include "link/inidocument.h"
 

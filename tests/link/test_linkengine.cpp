@@ -4,9 +4,8 @@
 
 #include <optional>
 
-#include <gtest/gtest.h>
-
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"

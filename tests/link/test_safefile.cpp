@@ -1,11 +1,10 @@
 // The one file writer: what it writes arrives whole, and a write that fails leaves the old file, or
 // its absence, exactly as it was.
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "common/testfiles.h"
 #include "link/safefile.h"

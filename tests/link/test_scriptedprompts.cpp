@@ -2,13 +2,12 @@
 // declared, a declared box that never came, a question or dialog without an answer. It never
 // throws, not even from inside an event loop, and answers as the user's Cancel would.
 
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
-
 #include <optional>
 
 #include <QEventLoop>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include "common/scriptedprompts.h"
 

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include <gtest/gtest.h>
-
 #include <QLocale>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "link/texthelpers.h"
 

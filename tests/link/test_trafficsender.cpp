@@ -1,9 +1,8 @@
 // The list sender of the traffic window, stepped tick by tick: the first send on the third tick,
 // one line at a time once the previous one is answered, resends 100 ticks apart, and the end after
 // four unanswered sends.
-#include <gtest/gtest.h>
-
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"

@@ -1,12 +1,11 @@
 // Transports: the serial transport on a real pseudo-terminal, the socket transport on loopback,
 // the null transport, the factory's host rule and the port list.
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <gtest/gtest.h>
 
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"

@@ -1,9 +1,8 @@
 // The display record: segment states, the backlight colour, the once-per-run layout choice, and
 // what a record that is too short or not hexadecimal does.
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "mapfiles.h"
 #include "mimic/displayrecord.h"

@@ -1,8 +1,7 @@
 // Pixel maps: reading the file form, damaged and short files, and nearest-cell scaling.
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "mapfiles.h"
 #include "mimic/lumbitmap2.h"

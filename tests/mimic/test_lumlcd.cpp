@@ -1,8 +1,7 @@
 // The LCD: segment states from hexadecimal text, loading and clearing, and what a frame draws.
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "mapfiles.h"
 #include "mimic/lumlcd2.h"

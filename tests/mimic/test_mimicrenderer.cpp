@@ -1,10 +1,9 @@
 // The mimic's drawing core: the panel picture and its formats, the LCD's place, re-rendering on
 // resize, file problems, and the keys (hit-testing on our generated key map, highlight, presses).
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "mapfiles.h"
 #include "mimic/mimicrenderer.h"

@@ -2,14 +2,13 @@
 // prompts, and the keys under real mouse events (double presses, other buttons, the long-press
 // timer with its cursor, a handler that waits while the mouse goes on).
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "common/ptypeer.h"
 #include "common/scriptedprompts.h"

@@ -2,9 +2,8 @@
 // Talking to a simulated instrument in request texts, as the program words them. Wire constants
 // are restated here rather than taken from the code under test.
 
-#include <gtest/gtest.h>
-
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "link/comms.h"
 #include "sim/siminstrument.h"

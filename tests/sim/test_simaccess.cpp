@@ -1,9 +1,8 @@
 // Passcode levels, passcode settings, the setup session and its time-out, saving, restart, default
 // and factory settings, as the program's session flows use them.
 
-#include <gtest/gtest.h>
-
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 #include "simrequests.h"
 

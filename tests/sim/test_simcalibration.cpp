@@ -1,8 +1,9 @@
 // The instrument's calibration: jobs with a busy phase and result codes on the status register,
 // direct mV/V values, linearisation points, the calibration record and the access it needs.
 
-#include <QJsonObject>
 #include <vector>
+
+#include <QJsonObject>
 
 #include "simweighingfixture.h"
 

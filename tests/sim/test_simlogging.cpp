@@ -1,10 +1,11 @@
 // The weight and status registers and the logging sample request: 32 characters per answer, sample
 // counts at 60 per second of the instrument's clock, values that belong to their sample.
 
-#include <QRegularExpression>
-#include <QSet>
 #include <cmath>
 #include <map>
+
+#include <QRegularExpression>
+#include <QSet>
 
 #include "link/texthelpers.h"
 #include "simweighingfixture.h"

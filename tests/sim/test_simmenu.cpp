@@ -3,12 +3,11 @@
 // products, the full scale following the display decimals, the printer's string test and ticket
 // preview, defaults and the state file.
 
-#include <gtest/gtest.h>
-
 #include <set>
 #include <tuple>
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 #include "sim/simloadcell.h"
 #include "sim/simmenu.h"

@@ -2,8 +2,6 @@
 // POSIX calls, over TCP and over standard input and output; the device finder's datagram; the state
 // file across runs; the switches it refuses. Every wait has a bound; none is a sleep.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -18,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <gtest/gtest.h>
 
 namespace {
 

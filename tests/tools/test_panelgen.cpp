@@ -1,13 +1,12 @@
 // The generated panel picture and pixel maps, read back as the viewer reads them, and the display
 // record the simulator builds from the same geometry.
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QSet>
 #include <QtEndian>
+#include <gtest/gtest.h>
 
 #include "panelgen/panelgeometry.h"
 

@@ -1,10 +1,10 @@
 // The shapes of the LCD segments, in LCD design units (580 x 180, origin top-left).
 
+#include <cmath>
+
 #include <QFont>
 #include <QPainterPathStroker>
 #include <QTransform>
-
-#include <cmath>
 
 #include "panelgeometry.h"
 

@@ -2,13 +2,13 @@
 //   panelgen OUTPUT_DIR                 panel.jpg, N7_107.kb2, N7_110.kb2, p081_keys.kb2
 //   panelgen --preview FILE.png         the panel with each LCD layout fully lit and showing a reading
 
+#include <cstdio>
+
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <cstdio>
 
 #include "link/safefile.h"
 #include "paneldrawing.h"
