@@ -8,51 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
-#include "common/scriptedprompts.h"
-#include "common/simonpty.h"
-#include "device/device.h"
-#include "device/menutree.h"
-#include "device/session.h"
-#include "link/linkengine.h"
+#include "tests/device/sessionfixture.h"
 
 namespace {
 
-constexpr int kTickMs = 10;
-constexpr int kTimeout = 30; // ticks
 // The simulator's passcode levels.
 constexpr int kSimSafeLevel = 1;
 constexpr int kSimFullLevel = 2;
 
-class SessionOnSim : public testing::Test
+class SessionOnSim : public SessionOnSimFixture
 {
 protected:
-    SessionOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
-
-    void Connect(const SimFaults& faults = {})
-    {
-        sim = std::make_unique<SimOnPty>(instrument, SimOnPty::Fast(faults));
-        TConnectionSettings settings;
-        settings.portName = sim->peer.SlavePath();
-        ASSERT_TRUE(engine.Connect(settings));
-        device.SetOnExchange([this](const QString& text) { return engine.TransactMessage(text); });
-    }
-    // The writes of the session's own registers, as "register:data".
-    QStringList Writes(const QString& reg = {}) const
-    {
-        QStringList out;
-        for (const QString& text : sim->Requests("2012" + reg))
-            out << text.mid(4);
-        return out;
-    }
     QStringList Executes() const { return sim->Requests("2010"); }
-
-    SimInstrument instrument{3};
-    std::unique_ptr<SimOnPty> sim;
-    ScriptedPrompts prompts;
-    TLinkEngine engine{prompts, kTickMs};
-    TDevice device;
-    TMenuTree tree;
-    TInstrumentSession session{engine, device, tree, prompts};
 };
 
 // ---------------------------------------------------------------- passcodes

@@ -5,32 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "common/qtprinters.h"
-#include "common/scriptedprompts.h"
-#include "common/simonpty.h"
-#include "device/device.h"
-#include "device/menutree.h"
-#include "device/session.h"
 #include "device/settingseditor.h"
-#include "link/linkengine.h"
+#include "tests/device/sessionfixture.h"
 
 namespace {
 
-constexpr int kTickMs = 10;
-constexpr int kTimeout = 30; // ticks
-
-class EditorOnSim : public testing::Test
+class EditorOnSim : public SessionOnSimFixture
 {
 protected:
-    EditorOnSim() { engine.SetReplyTimeoutTicks(kTimeout); }
-
     // A session at `level` with the setup menu read lazily: each menu holds a "..." until opened.
     void Open(TAccessLevel level, const QString& passcode)
     {
-        sim = std::make_unique<SimOnPty>(instrument);
-        TConnectionSettings settings;
-        settings.portName = sim->peer.SlavePath();
-        ASSERT_TRUE(engine.Connect(settings));
-        device.SetOnExchange([this](const QString& text) { return engine.TransactMessage(text); });
+        Connect();
         prompts.passcodes = {passcode};
         ASSERT_TRUE(session.CheckAccess(level));
         device.SetFullAccess(level == TAccessLevel::Full);
@@ -56,22 +42,6 @@ protected:
         editor.Select(node);
         return node;
     }
-    // The writes of the register `reg`, as "register:data".
-    QStringList Writes(const QString& reg) const
-    {
-        QStringList out;
-        for (const QString& text : sim->Requests("2012" + reg))
-            out << text.mid(4);
-        return out;
-    }
-
-    SimInstrument instrument{3};
-    std::unique_ptr<SimOnPty> sim;
-    ScriptedPrompts prompts;
-    TLinkEngine engine{prompts, kTickMs};
-    TDevice device;
-    TMenuTree tree;
-    TInstrumentSession session{engine, device, tree, prompts};
     TSettingsEditor editor{engine, device, tree, session, prompts};
 };
 
