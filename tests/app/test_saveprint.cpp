@@ -18,7 +18,6 @@
 #include "common/filesizelimit.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
-#include "device/asfoundbackup.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
@@ -29,7 +28,6 @@
 namespace {
 
 const TReadSettingsChoice kSafeMenu{0, false};
-const TReadSettingsChoice kFullMenu{1, false};
 const TReadSettingsChoice kSafeMenuWhole{0, true};
 const TReadSettingsChoice kFullMenuWhole{1, true};
 QByteArray Ini(const QByteArray& options = {})
@@ -134,7 +132,7 @@ TEST_F(TreeOutputOnSim, SaveWritesTheSessionsTreeWithTheCalibrationRecordOfAFull
         EXPECT_EQ(shown, TreeNodes());
         // The calibration record is known in a full session only: its line follows the root's.
         const QString calibration = window->Device().CalibrationRecord();
-        EXPECT_EQ(file->HasCalibrationLine(), menu.Menu == kFullMenu.Menu);
+        EXPECT_EQ(file->HasCalibrationLine(), menu.Menu == kFullMenuWhole.Menu);
         if (file->HasCalibrationLine()) {
             ASSERT_FALSE(calibration.isEmpty());
             EXPECT_EQ(file->Lines().at(1).text, "201200F8:" + calibration);
