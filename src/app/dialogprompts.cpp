@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 #include "app/comdialog.h"
 #include "app/option.h"
@@ -146,6 +147,12 @@ bool TDialogPrompts::ReadSettingsDialog(const QStringList& menus, TReadSettingsC
 bool TDialogPrompts::ClockDialog(TLinkEngine& link)
 {
     TFrmSetClock dialog(link, m_language, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TDialogPrompts::PrintDialog(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

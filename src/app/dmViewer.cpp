@@ -44,6 +44,7 @@ const FlagKey kReadAllSettings{"Options", "ReadAllSettings", true};
 const FlagKey kAllowSaveBlock{"Options", "AllowSaveBlock", false};
 const FlagKey kFirstRun{"Options", "FirstRun", true};
 const FlagKey kFastZellink{"Options", "FastZellink", false};
+const FlagKey kAsFoundBackup{"Options", "AsFoundBackup", true};
 const IntKey kCurrentLang{"Language", "CurrentLang", 1};
 const TextKey kFinderAddress{"DeviceFinder", "Address", "192.168.1.255"};
 const TextKey kCsvDir{"DataStore", "CsvDir", {}};
@@ -289,6 +290,11 @@ bool TdatViewer::FastZellink() const
 void TdatViewer::SetFastZellink(bool value)
 {
     SetFlag(m_doc, kFastZellink, value);
+}
+
+bool TdatViewer::AsFoundBackup() const
+{
+    return Flag(m_doc, kAsFoundBackup);
 }
 
 int TdatViewer::CurrentLang() const

@@ -69,6 +69,9 @@ public:
     void SetFirstRun(bool value);
     bool FastZellink() const;
     void SetFastZellink(bool value);
+    // A session that reads the whole menu keeps it as a settings file in the AsFound folder beside
+    // config.ini ("AsFoundBackup", on unless 0).
+    bool AsFoundBackup() const;
 
     // "Language"
     int CurrentLang() const;

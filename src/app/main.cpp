@@ -77,6 +77,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TAppPrompts& prompts, QWidget* parent, in
     CreateLink();
     CreatePageClasses();
     CreateSession();
+    CreateTreeCommands();
     m_pages = {m_displayPage, m_calibrationPage, m_settingsPage, m_logPage, m_testPage, m_dataStorePage};
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);

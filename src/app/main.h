@@ -100,6 +100,15 @@ private:
     void LeaveSessionPages();
     void RefreshInstrumentPanel();
     void StatusBarDrawPanel(QWidget* panel);
+    // The settings tree's way out and in (main_tree.cpp): File > Save and Print, the as-found
+    // backup of a menu read whole, and the progress of menu reads in the status bar.
+    void CreateTreeCommands();
+    void UpdateTreeCommands();
+    void Save1Click();
+    void Print1Click();
+    void WriteAsFoundBackup();
+    void ShowReadProgress();
+    void EndReadProgress();
     void FormResize();
     bool FormKeyDown(int key);
     void CreateActions();
@@ -186,4 +195,12 @@ private:
     QString m_lastSent;
     QString m_lastReceived;
     TOncePerFrame m_liveTexts{[this] { ShowLiveTexts(); }};
+
+    // A menu read under way: the menu and the items read so far, shown once a frame.
+    bool m_reading = false;
+    QString m_readingMenu;
+    int m_itemsRead = 0;
+    QString m_readProgressText; // as shown, so that only it is cleared
+    TOncePerFrame m_readProgress{[this] { ShowReadProgress(); }};
+    bool m_backupFailureTold = false; // a failed as-found backup is told in a box once a run
 };

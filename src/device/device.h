@@ -110,6 +110,29 @@ public:
     // The cached facts of a register; null when it was never asked about.
     const TMenuCacheItem* CacheEntry(const QString& registerText) const;
 
+    // Progress of a menu read (a session start, an expansion, a refresh): the items read so far,
+    // reported as MenuReadProgress. Runs nest; the count starts with the outermost run, which ends
+    // with MenuReadEnded. FillChildren runs one; a caller that reads several menus (or items) as one
+    // task runs its own around them.
+    class ProgressRun
+    {
+    public:
+        explicit ProgressRun(TDevice& device);
+        ~ProgressRun();
+        ProgressRun(const ProgressRun&) = delete;
+        ProgressRun& operator=(const ProgressRun&) = delete;
+
+    private:
+        TDevice& m_device;
+    };
+    // One item of `menu` was read: counted (and reported) while a run goes on.
+    void CountItemRead(const QString& menu);
+
+signals:
+    void MenuReadProgress(const QString& menu, int itemsRead);
+    void MenuReadEnded();
+
+public:
     bool FullAccess() const { return m_fullAccess; }
     void SetFullAccess(bool full) { m_fullAccess = full; }
 
@@ -217,6 +240,8 @@ private:
     bool m_fullAccess = false;
     int m_readRuns = 0;
     bool m_readRunUnanswered = false;
+    int m_progressRuns = 0;
+    int m_itemsRead = 0;
     std::map<QString, TMenuCacheItem> m_cache;
 
     QString m_serialNumber;

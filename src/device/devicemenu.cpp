@@ -123,10 +123,29 @@ void TDevice::AddChild(TMenuNode* node, const QString& group, bool readEntire)
     tree->AddNode(node, text, std::move(item));
 }
 
+TDevice::ProgressRun::ProgressRun(TDevice& device) : m_device(device)
+{
+    if (m_device.m_progressRuns++ == 0)
+        m_device.m_itemsRead = 0;
+}
+
+TDevice::ProgressRun::~ProgressRun()
+{
+    if (--m_device.m_progressRuns == 0)
+        emit m_device.MenuReadEnded();
+}
+
+void TDevice::CountItemRead(const QString& menu)
+{
+    if (m_progressRuns > 0)
+        emit MenuReadProgress(menu, ++m_itemsRead);
+}
+
 bool TDevice::FillChildren(TMenuNode* node, bool readEntire)
 {
     if (!node || !node->Data())
         return true;
+    ProgressRun progress(*this);
     ReadRunScope read(*this);
     CursorGuard cursor(*this);
     m_register = node->Data()->Register;
@@ -138,8 +157,10 @@ bool TDevice::FillChildren(TMenuNode* node, bool readEntire)
         return read.Complete();
     }
     const QString children = m_replyText;
-    for (qsizetype pos = 0; pos < children.size() && read.Complete(); pos += kGroupLength)
+    for (qsizetype pos = 0; pos < children.size() && read.Complete(); pos += kGroupLength) {
         AddChild(node, children.mid(pos, kGroupLength), readEntire);
+        CountItemRead(node->Text());
+    }
     return read.Complete();
 }
 

@@ -5,6 +5,7 @@
 
 #include "link/prompts.h"
 
+class QPrinter;
 class TLinkEngine;
 
 // The choice of the "Read Instrument Settings" dialog: the position of the menu among those
@@ -29,4 +30,7 @@ public:
     // "Set Date and Time", showing the instrument's own date and time as `link` delivers it
     // (TLinkEngine::ClockText). True for "Set".
     virtual bool ClockDialog(TLinkEngine& link) = 0;
+    // The print dialog over `printer`: on OK the printer is set up as the user chose (a printer,
+    // or a PDF file) and the result is true.
+    virtual bool PrintDialog(QPrinter& printer) = 0;
 };

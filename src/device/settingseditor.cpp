@@ -203,6 +203,7 @@ void TSettingsEditor::ExpandAll(TMenuNode* node)
 {
     if (!node || node->ChildCount() == 0)
         return;
+    TDevice::ProgressRun progress(m_device); // the whole subtree counts as one read
     Expand(node);
     emit NodeExpanded(node);
     for (int i = 0; i < node->ChildCount(); ++i)
@@ -376,6 +377,7 @@ void TSettingsEditor::CheckCapacity()
 
 void TSettingsEditor::RefreshAllNumbers()
 {
+    TDevice::ProgressRun progress(m_device);
     m_tree.ForEachNode([this](TMenuNode* node) {
         const TMenuItemData* item = node->Data();
         if (item && item->Valid && MenuItemType::IsNumber(item->TypeNumber()))
@@ -404,4 +406,5 @@ void TSettingsEditor::RefreshNumber(TMenuNode* node)
         item.Value = m_device.ReplyText();
         m_tree.SetText(node, MenuNodeText(item));
     }
+    m_device.CountItemRead(node->Parent() ? node->Parent()->Text() : node->Text());
 }

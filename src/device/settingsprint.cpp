@@ -14,10 +14,15 @@ constexpr int kPointsPerInch = 72;
 
 } // namespace
 
-int LinesPerPage(int pageHeightPixels, int pixelsPerInch, int fontPoints)
+int LineHeight(int pixelsPerInch, int fontPoints)
 {
     const int fontHeight = fontPoints * pixelsPerInch / kPointsPerInch;
-    const int lineHeight = fontHeight * 9 / 8;
+    return fontHeight * 9 / 8;
+}
+
+int LinesPerPage(int pageHeightPixels, int pixelsPerInch, int fontPoints)
+{
+    const int lineHeight = LineHeight(pixelsPerInch, fontPoints);
     if (lineHeight == 0)
         return 1;
     return std::max(1, std::abs(pageHeightPixels / lineHeight));

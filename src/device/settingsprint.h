@@ -23,6 +23,9 @@ struct Identity
     QString softwareVersion;
 };
 
+// The height of a line of the font in printer pixels: the font height (points x resolution / 72)
+// plus an eighth.
+int LineHeight(int pixelsPerInch, int fontPoints = kFontPoints);
 // Lines of the font per page: the page height over the line height (the font height in printer
 // pixels, points x resolution / 72, plus an eighth), in whole lines, at least one.
 int LinesPerPage(int pageHeightPixels, int pixelsPerInch, int fontPoints = kFontPoints);

@@ -89,6 +89,7 @@ TEST_F(ConfigTest, EmptyOrUnreadableValuesGiveTheDefaults)
             {"AllowSaveBlock", config->AllowSaveBlock(), false},
             {"FirstRun", config->FirstRun(), true},
             {"FastZellink", config->FastZellink(), false},
+            {"AsFoundBackup", config->AsFoundBackup(), true},
             {"CurrentLang", config->CurrentLang(), 1},
             {"Address", config->DeviceFinderAddress(), "192.168.1.255"},
             {"CsvDir", config->CsvDir(), ""},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include <QEventLoop>
@@ -58,6 +59,9 @@ public:
     // time first: every text the dialog showed until the first one arrived (bounded) is in clockTexts.
     std::deque<bool> clockAnswers;
     QStringList clockTexts;
+    // Answers to the print dialog, in order: what the user sets up in it before OK (a PDF file, the
+    // paper), or an empty function for Cancel. Each dialog is recorded in `shown` as "Print".
+    std::deque<std::function<void(QPrinter&)>> printDialogs;
 
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
@@ -129,6 +133,20 @@ public:
         const bool set = clockAnswers.front();
         clockAnswers.pop_front();
         return set;
+    }
+
+    bool PrintDialog(QPrinter& printer) override
+    {
+        shown.append({TPromptKind::Plain, QStringLiteral("Print")});
+        if (printDialogs.empty()) {
+            ReportTestFailure("unexpected dialog: Print");
+            return false;
+        }
+        const std::function<void(QPrinter&)> answer = printDialogs.front();
+        printDialogs.pop_front();
+        if (answer)
+            answer(printer);
+        return static_cast<bool>(answer);
     }
 
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that

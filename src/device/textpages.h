@@ -1,0 +1,24 @@
+#pragma once
+// Text printed as pages, the way a text printer prints it: one line under the other in one
+// fixed-pitch font, a line that begins with a form feed starting a new page. To the printer, or,
+// when the user chose a PDF file in the print dialog, into that file through the safe writer, so a
+// failed print never leaves a damaged file behind.
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+class QFont;
+class QPrinter;
+
+namespace TextPages {
+
+// The lines to print, made for pages of `linesPerPage` lines of the font.
+using Compose = std::function<QStringList(int linesPerPage)>;
+
+// Prints the lines that `compose` makes for the printer's pages. Empty text on success, else a
+// sentence for the user.
+QString Print(QPrinter& printer, const QFont& font, const Compose& compose);
+
+} // namespace TextPages
