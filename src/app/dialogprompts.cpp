@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "app/comdialog.h"
+#include "app/newproduct.h"
 #include "app/option.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
@@ -147,6 +148,16 @@ bool TDialogPrompts::ClockDialog(TLinkEngine& link)
 {
     TFrmSetClock dialog(link, m_language, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TDialogPrompts::ProductNameDialog(QString& name, int maxLength)
+{
+    TFrmNewProduct dialog(m_language, m_parent);
+    dialog.Load(name, maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.Name();
+    return true;
 }
 
 void TDialogPrompts::BeginBusy()

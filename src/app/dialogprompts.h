@@ -28,6 +28,7 @@ public:
     bool PasscodeDialog(QString& passcode) override;
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
+    bool ProductNameDialog(QString& name, int maxLength) override;
     void BeginBusy() override;
     void EndBusy() override;
 

@@ -29,4 +29,7 @@ public:
     // "Set Date and Time", showing the instrument's own date and time as `link` delivers it
     // (TLinkEngine::ClockText). True for "Set".
     virtual bool ClockDialog(TLinkEngine& link) = 0;
+    // "New Product", filled with `name`, its field holding at most `maxLength` characters (0: no
+    // limit). True for OK, with the typed name in `name`.
+    virtual bool ProductNameDialog(QString& name, int maxLength) = 0;
 };

@@ -58,6 +58,11 @@ public:
     // time first: every text the dialog showed until the first one arrived (bounded) is in clockTexts.
     std::deque<bool> clockAnswers;
     QStringList clockTexts;
+    // Answers to "New Product", in order: the name the user leaves in the field, or nullopt for
+    // Cancel. What the window showed: the name it was filled with and its length limit (0: none).
+    std::deque<std::optional<QString>> productNames;
+    QString productNameShown;
+    int productNameLimit = -1;
 
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
@@ -129,6 +134,13 @@ public:
         const bool set = clockAnswers.front();
         clockAnswers.pop_front();
         return set;
+    }
+
+    bool ProductNameDialog(QString& name, int maxLength) override
+    {
+        productNameShown = name;
+        productNameLimit = maxLength;
+        return nextDialog(productNames, name, QStringLiteral("New Product"));
     }
 
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that
