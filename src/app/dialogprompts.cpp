@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 
 #include "app/comdialog.h"
+#include "app/newproduct.h"
 #include "app/option.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
@@ -154,6 +155,16 @@ bool TDialogPrompts::PrintDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TDialogPrompts::ProductNameDialog(QString& name, int maxLength)
+{
+    TFrmNewProduct dialog(m_language, m_parent);
+    dialog.Load(name, maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.Name();
+    return true;
 }
 
 void TDialogPrompts::BeginBusy()

@@ -29,6 +29,7 @@ public:
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
     bool PrintDialog(QPrinter& printer) override;
+    bool ProductNameDialog(QString& name, int maxLength) override;
     void BeginBusy() override;
     void EndBusy() override;
 

@@ -46,7 +46,8 @@ void TFrmMain::CreateSession()
             return builtIn;
         return m_language->SectionText("TFrmReadSettings", key); // the session start window's free texts
     };
-    m_settingsPage = new TSettingsPage(TSSettings, *m_session, *m_menuTree);
+    m_settingsPage = new TSettingsPage(TSSettings, *m_link, *m_device, *m_menuTree, *m_session, m_prompts,
+                                       [this](const QString& text) { return TranslateText(m_language.get(), text); });
 
     connect(m_session.get(), &TInstrumentSession::SessionView, this, &TFrmMain::SessionView);
     connect(m_session.get(), &TInstrumentSession::SessionShown, this, [this] {

@@ -1,15 +1,25 @@
 #include "app/settingspage.h"
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFont>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QScopedValueRollback>
 #include <QTreeView>
 
+#include "app/settingseditorpages.h"
 #include "device/menutree.h"
 #include "device/session.h"
+#include "device/sessionprompts.h"
+#include "link/linkengine.h"
 
 namespace {
+
+const QString kNoTicketEditor =
+    QStringLiteral("The ticket editor is not available in this version: edit the format in the text field.");
 
 QPushButton* NewButton(const char* name, const QString& text, const QString& hint, QWidget* parent)
 {
@@ -21,8 +31,11 @@ QPushButton* NewButton(const char* name, const QString& text, const QString& hin
 
 } // namespace
 
-TSettingsPage::TSettingsPage(QWidget* page, TInstrumentSession& session, TMenuTree& tree)
-    : TMainPage(page, TPollMode::None), m_tree(tree)
+TSettingsPage::TSettingsPage(QWidget* page, TLinkEngine& link, TDevice& device, TMenuTree& tree,
+                             TInstrumentSession& session, TSessionPrompts& prompts,
+                             std::function<QString(const QString&)> translate)
+    : TMainPage(page, TPollMode::None), m_link(link), m_tree(tree), m_prompts(prompts),
+      m_editor(link, device, tree, session, prompts, this), m_products(link, device, m_editor, prompts)
 {
     tvMenuItems = new QTreeView(page);
     tvMenuItems->setObjectName("tvMenuItems");
@@ -34,12 +47,10 @@ TSettingsPage::TSettingsPage(QWidget* page, TInstrumentSession& session, TMenuTr
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::TypeWriter);
     tvMenuItems->setFont(fixed);
+    tvMenuItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    CreatePopupMenu();
 
-    auto* pgcConfig = new QStackedWidget(page);
-    pgcConfig->setObjectName("pgcConfig");
-    auto* pgNone = new QWidget(pgcConfig);
-    pgNone->setObjectName("pgNone");
-    pgcConfig->addWidget(pgNone);
+    m_pages = new TSettingsEditorPages(page, std::move(translate));
     btnBlockSaveSettings = NewButton("btnBlockSaveSettings", "Temporarily block indicator save/initialise",
                                      "Keep the instrument from saving or initialising while you change settings", page);
     btnSaveSettings = NewButton("btnSaveSettings", "Allow indicator save/initialise",
@@ -53,22 +64,208 @@ TSettingsPage::TSettingsPage(QWidget* page, TInstrumentSession& session, TMenuTr
     });
 
     auto* editor = new QVBoxLayout;
-    editor->addWidget(pgcConfig, 1);
+    editor->addWidget(m_pages, 1);
     editor->addWidget(btnBlockSaveSettings);
     editor->addWidget(btnSaveSettings);
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(tvMenuItems, 3);
     layout->addLayout(editor, 2);
+
+    connect(tvMenuItems->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TSettingsPage::tvMenuItemsChange);
+    connect(tvMenuItems, &QTreeView::expanded, this, &TSettingsPage::tvMenuItemsExpanding);
+    connect(tvMenuItems, &QWidget::customContextMenuRequested, this, &TSettingsPage::tvMenuItemsMouseDown);
+    connect(&m_editor, &TSettingsEditor::ViewChanged, this, [this] { m_pages->Show(m_editor.View()); });
+    connect(&m_editor, &TSettingsEditor::NodeSelected, this, &TSettingsPage::ShowSelected);
+    connect(&m_editor, &TSettingsEditor::NodeExpanded, this, &TSettingsPage::ShowExpanded);
+    ConnectEditorPages();
+    // While a string test runs, what the instrument sends is its output.
+    connect(&link, &TLinkEngine::TraceFlushed, this, [this](const QString& received) {
+        if (m_link.PollMode() == TPollMode::StringTest)
+            m_pages->AppendStringTest(received);
+    });
+}
+
+void TSettingsPage::CreatePopupMenu()
+{
+    // The actions belong to the page, so that the window's translation reaches them.
+    tvMenupopupExpand = new QAction("Expand All", Page());
+    tvMenupopupExpand->setObjectName("tvMenupopupExpand");
+    tvMenupopupExpand->setToolTip("Read and open every menu below this one");
+    tvMenuPopupRefresh = new QAction("Refresh", Page());
+    tvMenuPopupRefresh->setObjectName("tvMenuPopupRefresh");
+    tvMenuPopupRefresh->setToolTip("Read this menu again from the instrument");
+    PopuptvMenu = new QMenu(tvMenuItems);
+    PopuptvMenu->setObjectName("PopuptvMenu");
+    PopuptvMenu->addAction(tvMenupopupExpand);
+    PopuptvMenu->addAction(tvMenuPopupRefresh);
+    connect(tvMenupopupExpand, &QAction::triggered, this, &TSettingsPage::tvMenupopupExpandClick);
+    connect(tvMenuPopupRefresh, &QAction::triggered, this, &TSettingsPage::tvMenuPopupRefreshClick);
+}
+
+void TSettingsPage::ConnectEditorPages()
+{
+    connect(m_pages->CbxOptions, &QComboBox::currentIndexChanged, this, &TSettingsPage::CbxOptionsChg);
+    connect(m_pages->btnNumOK, &QPushButton::clicked, this, &TSettingsPage::BtnNumOKClick);
+    connect(m_pages, &TSettingsEditorPages::NumberEntered, this, &TSettingsPage::BtnNumOKClick);
+    connect(m_pages->btnStringOK, &QPushButton::clicked, this, &TSettingsPage::btnStringOKClick);
+    connect(m_pages->EdtString, &QLineEdit::returnPressed, this, &TSettingsPage::btnStringOKClick);
+    connect(m_pages->EdtString, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_editor.SetStringText(text); });
+    connect(m_pages, &TSettingsEditorPages::StringClicked, this, [this] { m_editor.MarkStringEdited(); });
+    connect(m_pages->btnEdit, &QPushButton::clicked, this, &TSettingsPage::btnEditClick);
+    connect(m_pages->BtnStringTest, &QPushButton::clicked, this, &TSettingsPage::BtnStringTestClick);
+    connect(m_pages->BtnStringTestOk, &QPushButton::clicked, this, &TSettingsPage::BtnStringTestOkClick);
+    connect(m_pages->BtnAddProduct, &QPushButton::clicked, this, [this] { Run([this] { m_products.AddProduct(); }); });
+    connect(m_pages->BtnEditProduct, &QPushButton::clicked, this,
+            [this] { Run([this] { m_products.RenameProduct(); }); });
+    connect(m_pages->BtnDeleteProduct, &QPushButton::clicked, this,
+            [this] { Run([this] { m_products.DeleteProduct(); }); });
 }
 
 void TSettingsPage::ShowMenu()
 {
-    if (TMenuNode* root = m_tree.Root())
+    if (TMenuNode* root = m_tree.Root()) {
+        const QScopedValueRollback quiet(m_running, true); // read already: nothing to ask the instrument
         tvMenuItems->expand(m_tree.IndexOf(root));
+    }
 }
 
 void TSettingsPage::SetSaveBlockAllowed(bool allowed)
 {
     btnBlockSaveSettings->setVisible(allowed);
     btnSaveSettings->setVisible(allowed);
+}
+
+void TSettingsPage::Activated()
+{
+    // Back from another page in the middle of a string test: its output comes here again.
+    if (m_editor.View().Page == TEditorPage::StringTest)
+        m_link.SetPollMode(TPollMode::StringTest);
+}
+
+void TSettingsPage::SessionChanged(bool, bool)
+{
+    m_editor.Clear();
+}
+
+// ---------------------------------------------------------------- running the user's actions
+
+void TSettingsPage::Run(const std::function<void()>& action)
+{
+    if (m_running)
+        return;
+    {
+        const QScopedValueRollback running(m_running, true);
+        action();
+    }
+    ShowSelected(m_editor.Selected());
+}
+
+void TSettingsPage::ShowSelected(TMenuNode* node)
+{
+    const QScopedValueRollback quiet(m_running, true);
+    const QModelIndex index = node ? m_tree.IndexOf(node) : QModelIndex();
+    if (index == tvMenuItems->currentIndex())
+        return;
+    if (!index.isValid()) {
+        tvMenuItems->selectionModel()->clear();
+        return;
+    }
+    tvMenuItems->setCurrentIndex(index);
+    tvMenuItems->scrollTo(index);
+}
+
+void TSettingsPage::ShowExpanded(TMenuNode* node)
+{
+    const QScopedValueRollback quiet(m_running, true);
+    tvMenuItems->expand(m_tree.IndexOf(node));
+}
+
+TMenuNode* TSettingsPage::CurrentNode() const
+{
+    return m_tree.NodeAt(tvMenuItems->currentIndex());
+}
+
+// ---------------------------------------------------------------- the tree
+
+void TSettingsPage::tvMenuItemsChange(const QModelIndex& current)
+{
+    Run([this, node = m_tree.NodeAt(current)] { m_editor.Select(node); });
+}
+
+void TSettingsPage::tvMenuItemsExpanding(const QModelIndex& index)
+{
+    TMenuNode* node = m_tree.NodeAt(index);
+    if (m_running) {
+        // Opened while the instrument is busy with something else: it is read when opened again.
+        if (node && node->FirstChild() && node->FirstChild()->IsPlaceholder()) {
+            const QScopedValueRollback quiet(m_running, true);
+            tvMenuItems->collapse(index);
+        }
+        return;
+    }
+    Run([this, node] { m_editor.Expand(node); });
+}
+
+// The right button selects the node under the pointer, then offers what the popup does with it.
+void TSettingsPage::tvMenuItemsMouseDown(const QPoint& position)
+{
+    const QModelIndex index = tvMenuItems->indexAt(position);
+    if (m_running || !index.isValid())
+        return;
+    tvMenuItems->setCurrentIndex(index);
+    PopuptvMenu->popup(tvMenuItems->viewport()->mapToGlobal(position));
+}
+
+void TSettingsPage::tvMenupopupExpandClick()
+{
+    Run([this] { m_editor.ExpandAll(CurrentNode()); });
+}
+
+void TSettingsPage::tvMenuPopupRefreshClick()
+{
+    Run([this] { m_editor.Refresh(CurrentNode()); });
+}
+
+// ---------------------------------------------------------------- the editor pages
+
+void TSettingsPage::CbxOptionsChg(int position)
+{
+    Run([this, position] { m_editor.ChooseOption(position); });
+}
+
+void TSettingsPage::BtnNumOKClick()
+{
+    Run([this] { m_editor.EnterNumber(m_pages->EdtNum->text()); });
+}
+
+void TSettingsPage::btnStringOKClick()
+{
+    Run([this] {
+        m_editor.SetStringText(m_pages->EdtString->text());
+        if (!m_editor.SaveString())
+            m_pages->EdtString->setFocus(); // the user goes on editing
+    });
+}
+
+// The ticket editor opens a print format on its own grid; until it is there, the text field edits it.
+void TSettingsPage::btnEditClick()
+{
+    m_editor.MarkStringEdited();
+    m_prompts.Message(TPromptKind::Information, kNoTicketEditor);
+}
+
+void TSettingsPage::BtnStringTestClick()
+{
+    Run([this] {
+        m_pages->ClearStringTest();
+        m_editor.SetStringText(m_pages->EdtString->text());
+        m_editor.StartStringTest();
+    });
+}
+
+void TSettingsPage::BtnStringTestOkClick()
+{
+    Run([this] { m_editor.EndStringTest(); });
 }

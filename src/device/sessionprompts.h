@@ -33,4 +33,7 @@ public:
     // The print dialog over `printer`: on OK the printer is set up as the user chose (a printer,
     // or a PDF file) and the result is true.
     virtual bool PrintDialog(QPrinter& printer) = 0;
+    // "New Product", filled with `name`, its field holding at most `maxLength` characters (0: no
+    // limit). True for OK, with the typed name in `name`.
+    virtual bool ProductNameDialog(QString& name, int maxLength) = 0;
 };

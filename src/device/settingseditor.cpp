@@ -346,7 +346,7 @@ void TSettingsEditor::RefreshItem(TMenuNode* node)
     }
 }
 
-void TSettingsEditor::ReloadMenu(TMenuNode* menu, const QString& changedRegister, int reselectRegister)
+void TSettingsEditor::ReloadMenu(TMenuNode* menu, QString changedRegister, int reselectRegister)
 {
     SelectItself(menu);
     m_tree.DeleteChildren(menu);

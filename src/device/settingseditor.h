@@ -101,6 +101,11 @@ public:
     // The session started or ended: nothing is selected.
     void Clear();
 
+    // After a change of the selected item (or of the products): the item alone is read again when
+    // its permission says nothing else depends on it, else its menu, and every number of the tree
+    // when the capacity (0x002F) changed.
+    void RefreshAfterChange();
+
 signals:
     void ViewChanged();
     void NodeSelected(TMenuNode* node);
@@ -114,10 +119,10 @@ private:
     void Deny(const QString& text = {});
     void SelectItself(TMenuNode* node);
     void SaveUnlessBlocked();
-    void RefreshAfterChange();
     void RefreshItem(TMenuNode* node);
-    // The parent's menu read again; true when it selected `reselectRegister` (0: none) afterwards.
-    void ReloadMenu(TMenuNode* menu, const QString& changedRegister, int reselectRegister);
+    // The menu read again, then the child of `reselectRegister` (0: none) selected. The register
+    // is a copy: the changed item's record goes with the menu's old children.
+    void ReloadMenu(TMenuNode* menu, QString changedRegister, int reselectRegister);
     void CheckCapacity();
     void RefreshAllNumbers();
     void RefreshNumber(TMenuNode* node);

@@ -89,9 +89,11 @@ inline constexpr int StringTest = 0x004D;       // a string sent here is printed
 inline constexpr int ProductsRestored = 0x00ED; // sent last by a settings file: the products are complete again
 inline constexpr int ProductAdd = 0xB001;
 inline constexpr int ProductDelete = 0xB002;
-inline constexpr int ProductsClear = 0xB005; // every product goes, one fresh product remains
-inline constexpr int ProductSelect = 0xB010; // by position, from 1
+inline constexpr int ProductsClear = 0xB005;        // every product goes, one fresh product remains
+inline constexpr int ProductSelect = 0xB010;        // by position, from 1
+inline constexpr int ProductDeleteConfirm = 0xB011; // the second step, right after ProductDelete
 inline constexpr int ProductRename = 0xB012;
+inline constexpr int ProductName = 0xB013; // the addressed product's name; its maximum is the name's capacity
 inline constexpr int ProductMenu = 0xB100; // one menu per instance: 0 the list, 1 all, 2.. products
 // Data store.
 inline constexpr int SelectRecord = 0x8291;

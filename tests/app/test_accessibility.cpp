@@ -18,6 +18,7 @@
 #include "app/Debug.h"
 #include "app/comdialog.h"
 #include "app/main.h"
+#include "app/newproduct.h"
 #include "app/option.h"
 #include "app/radiogroup.h"
 #include "app/sessiondialogs.h"
@@ -56,6 +57,7 @@ std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language,
     dialogs.emplace_back(new TFrmReadSettings(language));
     dialogs.emplace_back(new TFrmSetClock(link, language));
     dialogs.emplace_back(new TFrmDebug(language));
+    dialogs.emplace_back(new TFrmNewProduct(language));
     return dialogs;
 }
 

@@ -30,6 +30,7 @@
 #include "app/Debug.h"
 #include "app/comdialog.h"
 #include "app/dialogprompts.h"
+#include "app/newproduct.h"
 #include "app/option.h"
 #include "app/radiogroup.h"
 #include "app/sessiondialogs.h"
@@ -48,8 +49,11 @@ namespace {
 const QStringList kLanguages{"English", "German"};
 
 // Labels whose text the program writes itself (a model name, a reading, the traffic).
-const QStringList kProgramTexts{"lblName",        "lblDebug",         "StatusSent",
-                                "StatusReceived", "StatusInstrument", "LblDateTime"};
+const QStringList kProgramTexts{"lblName", "lblDebug", "StatusSent", "StatusReceived", "StatusInstrument",
+                                "LblDateTime",
+                                // the Settings page's editors: the item, its register, range or why it is locked
+                                "LblOptRegName", "lblOptRegID", "LblNumRegName", "lblNumRange", "lblNumRegID",
+                                "lblStringRegName", "lblStringRegID", "lblAccessDenied"};
 
 bool ShowsText(QWidget* widget)
 {
@@ -157,6 +161,7 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmPasscode(nullptr));
     windows.emplace_back(new TFrmReadSettings(nullptr));
     windows.emplace_back(new TFrmSetClock(link, nullptr));
+    windows.emplace_back(new TFrmNewProduct(nullptr));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;

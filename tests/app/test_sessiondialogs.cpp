@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogprompts.h"
+#include "app/newproduct.h"
 #include "app/sessiondialogs.h"
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
@@ -73,6 +74,34 @@ TEST(SessionDialogs, ReadSettingsShowsTheChoiceAndHandsBackTheNewOne)
     TReadSettingsChoice choice{1, true};
     EXPECT_TRUE(prompts.ReadSettingsDialog({"Safe Setup Menu", "Full Setup Menu", "TICKET Operator Menu"}, choice));
     EXPECT_EQ(choice, (TReadSettingsChoice{2, false}));
+}
+
+// The name starts as the instrument stores it and is held to the instrument's capacity; without a
+// capacity the field takes any length.
+TEST(SessionDialogs, NewProductTakesANameWithinTheCapacity)
+{
+    TDialogPrompts prompts;
+    WhenShown<TFrmNewProduct>([](TFrmNewProduct* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "New Product");
+        EXPECT_EQ(dialog->findChild<QLabel*>("lblRegName")->text(), "Product Name : ");
+        auto* field = dialog->findChild<QLineEdit*>("EdtName");
+        EXPECT_EQ(field->text(), "SAND");
+        QTest::keyClicks(field, "WASHED RIVER SAND"); // typed over the selected name
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    QString name = "SAND";
+    EXPECT_TRUE(prompts.ProductNameDialog(name, 12));
+    EXPECT_EQ(name, "WASHED RIVER");
+
+    WhenShown<TFrmNewProduct>([](TFrmNewProduct* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>("EdtName");
+        QTest::keyClicks(field, "WASHED RIVER SAND");
+        EXPECT_EQ(field->text(), "WASHED RIVER SAND");
+        dialog->findChild<QPushButton*>("BtnCancel")->click();
+    });
+    name.clear();
+    EXPECT_FALSE(prompts.ProductNameDialog(name, 0));
+    EXPECT_EQ(name, "");
 }
 
 TEST(SessionDialogs, ClockShowsTheInstrumentsTimeAsItComes)

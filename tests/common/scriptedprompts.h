@@ -62,6 +62,11 @@ public:
     // Answers to the print dialog, in order: what the user sets up in it before OK (a PDF file, the
     // paper), or an empty function for Cancel. Each dialog is recorded in `shown` as "Print".
     std::deque<std::function<void(QPrinter&)>> printDialogs;
+    // Answers to "New Product", in order: the name the user leaves in the field, or nullopt for
+    // Cancel. What the window showed: the name it was filled with and its length limit (0: none).
+    std::deque<std::optional<QString>> productNames;
+    QString productNameShown;
+    int productNameLimit = -1;
 
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
@@ -147,6 +152,13 @@ public:
         if (answer)
             answer(printer);
         return static_cast<bool>(answer);
+    }
+
+    bool ProductNameDialog(QString& name, int maxLength) override
+    {
+        productNameShown = name;
+        productNameLimit = maxLength;
+        return nextDialog(productNames, name, QStringLiteral("New Product"));
     }
 
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that
