@@ -6,6 +6,7 @@
 
 #include "app/comdialog.h"
 #include "app/option.h"
+#include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "lang/LumsLang.h"
@@ -147,6 +148,16 @@ bool TDialogPrompts::ClockDialog(TLinkEngine& link)
 {
     TFrmSetClock dialog(link, m_language, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration)
+{
+    TFrmSendSettings dialog(preview, note, m_language, m_parent);
+    dialog.SetIncludeCalibration(includeCalibration);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    includeCalibration = dialog.IncludeCalibration();
+    return true;
 }
 
 void TDialogPrompts::BeginBusy()

@@ -28,6 +28,7 @@ public:
     bool PasscodeDialog(QString& passcode) override;
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
+    bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
     void BeginBusy() override;
     void EndBusy() override;
 

@@ -6,6 +6,7 @@
 #include "link/prompts.h"
 
 class TLinkEngine;
+class TSettingsPreview;
 
 // The choice of the "Read Instrument Settings" dialog: the position of the menu among those
 // offered, and whether the whole menu is read at once.
@@ -29,4 +30,10 @@ public:
     // "Set Date and Time", showing the instrument's own date and time as `link` delivers it
     // (TLinkEngine::ClockText). True for "Set".
     virtual bool ClockDialog(TLinkEngine& link) = 0;
+
+    // "Settings to Send": the preview of a settings file, with `note` (empty: none) saying what the
+    // preview could not show or must warn of. The user may leave value lines out (the preview's
+    // choice) and, when the file carries the calibration record, tick "Include Calibration"
+    // (`includeCalibration`). True for "Send".
+    virtual bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) = 0;
 };

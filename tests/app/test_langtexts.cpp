@@ -32,11 +32,13 @@
 #include "app/dialogprompts.h"
 #include "app/option.h"
 #include "app/radiogroup.h"
+#include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
 #include "device/session.h"
+#include "device/settingspreview.h"
 #include "lang/LumsLang.h"
 #include "lang/messagetexts.h"
 #include "link/inidocument.h"
@@ -48,8 +50,8 @@ namespace {
 const QStringList kLanguages{"English", "German"};
 
 // Labels whose text the program writes itself (a model name, a reading, the traffic).
-const QStringList kProgramTexts{"lblName",        "lblDebug",         "StatusSent",
-                                "StatusReceived", "StatusInstrument", "LblDateTime"};
+const QStringList kProgramTexts{"lblName",          "lblDebug",    "StatusSent", "StatusReceived",
+                                "StatusInstrument", "LblDateTime", "LblNote"};
 
 bool ShowsText(QWidget* widget)
 {
@@ -157,6 +159,8 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmPasscode(nullptr));
     windows.emplace_back(new TFrmReadSettings(nullptr));
     windows.emplace_back(new TFrmSetClock(link, nullptr));
+    TSettingsPreview preview;
+    windows.emplace_back(new TFrmSendSettings(preview, {}));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include <QEventLoop>
 #include <QList>
@@ -18,6 +20,7 @@
 
 // Beside this file: the benchmarks reach this header as tests/common/scriptedprompts.h.
 #include "app/appprompts.h"
+#include "device/settingspreview.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
@@ -58,6 +61,26 @@ public:
     // time first: every text the dialog showed until the first one arrived (bounded) is in clockTexts.
     std::deque<bool> clockAnswers;
     QStringList clockTexts;
+    // Answers to "Settings to Send", in order (nullopt for Cancel): before "Send" the user makes
+    // the `clicks` in the preview (LeaveOut: unticks value lines) and ticks "Include Calibration"
+    // or not. What the window showed last: its note, whether it compared, and its value lines.
+    struct SendSettingsAnswer
+    {
+        bool includeCalibration = false;
+        std::function<void(TSettingsPreview&)> clicks;
+    };
+    std::deque<std::optional<SendSettingsAnswer>> sendSettings;
+    QString previewNote;
+    bool previewCompared = false;
+    std::vector<TSettingsPreview::Value> previewValues;
+    // Unticks the value lines at `valueIndices` (into TSettingsPreview::Values()).
+    static std::function<void(TSettingsPreview&)> LeaveOut(const QList<int>& valueIndices)
+    {
+        return [valueIndices](TSettingsPreview& preview) {
+            for (const int index : valueIndices)
+                preview.SetChosen(index, false);
+        };
+    }
 
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
@@ -129,6 +152,26 @@ public:
         const bool set = clockAnswers.front();
         clockAnswers.pop_front();
         return set;
+    }
+
+    bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override
+    {
+        shown.append({TPromptKind::Plain, QStringLiteral("Settings to Send")});
+        previewNote = note;
+        previewCompared = preview.Compared();
+        previewValues = preview.Values();
+        if (sendSettings.empty()) {
+            ReportTestFailure("unexpected dialog: Settings to Send");
+            return false;
+        }
+        const std::optional<SendSettingsAnswer> answer = sendSettings.front();
+        sendSettings.pop_front();
+        if (!answer)
+            return false;
+        if (answer->clicks)
+            answer->clicks(preview);
+        includeCalibration = answer->includeCalibration;
+        return true;
     }
 
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that
