@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "bench/simlink.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "link/IOIface.h"
@@ -93,29 +94,16 @@ void Print(const char* title, const ReadFigures& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const QString linkPath = folder.filePath(QStringLiteral("n7sim.tty"));
-    SimProcess sim;
-    if (!folder.isValid() || !sim.Start(linkPath, {"--baud", QString::number(kBaud)})) {
-        std::fprintf(stderr, "bench_menu_read: n7sim did not start (build the n7sim target)\n");
-        return 1;
-    }
-    std::printf("simulator on %s\n", qPrintable(sim.DevicePath()));
-
     ScriptedPrompts prompts; // no answers: nothing here may ask the user anything
     TLinkEngine link(prompts);
     Traffic traffic;
     QObject::connect(&link, &TLinkEngine::LineSent, [&](const QString& sent) { traffic.bytesSent += sent.size(); });
     QObject::connect(&link, &TLinkEngine::TraceFlushed,
                      [&](const QString& received) { traffic.bytesReceived += received.size(); });
-
-    TConnectionSettings settings;
-    settings.portName = linkPath;
-    settings.baud = kBaud;
-    if (!link.Connect(settings)) {
-        std::fprintf(stderr, "bench_menu_read: cannot open %s\n", qPrintable(linkPath));
+    QTemporaryDir folder;
+    SimProcess sim;
+    if (!ConnectToN7sim("bench_menu_read", folder, sim, link, kBaud))
         return 1;
-    }
 
     TDevice device;
     device.SetOnExchange([&](const QString& request) {

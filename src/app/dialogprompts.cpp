@@ -8,6 +8,7 @@
 #include "app/comdialog.h"
 #include "app/newproduct.h"
 #include "app/option.h"
+#include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "lang/LumsLang.h"
@@ -164,6 +165,16 @@ bool TDialogPrompts::ProductNameDialog(QString& name, int maxLength)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     name = dialog.Name();
+    return true;
+}
+
+bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration)
+{
+    TFrmSendSettings dialog(preview, note, m_language, m_parent);
+    dialog.SetIncludeCalibration(includeCalibration);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    includeCalibration = dialog.IncludeCalibration();
     return true;
 }
 

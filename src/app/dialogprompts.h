@@ -30,6 +30,7 @@ public:
     bool ClockDialog(TLinkEngine& link) override;
     bool PrintDialog(QPrinter& printer) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
+    bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
     void BeginBusy() override;
     void EndBusy() override;
 

@@ -31,6 +31,7 @@
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
+#include "device/settingsloader.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/tracesink.h"
@@ -279,7 +280,7 @@ void TFrmMain::CreateActions()
     connect(tbEndSession, &QAction::enabledChanged, mnuEndSession, &QAction::setEnabled);
 
     // Commands whose windows have not been built yet stay disabled rather than doing nothing.
-    for (QAction* pending : {mnuOpen, mnuSave, mnuPrint, mnuSetupChart, mnuAbout, ToolButton1, ToolButton2})
+    for (QAction* pending : {mnuSave, mnuPrint, mnuSetupChart, mnuAbout, ToolButton2})
         pending->setEnabled(false);
 }
 

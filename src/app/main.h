@@ -29,6 +29,7 @@ class TLiveDisplays;
 class TLogPage;
 class TMainPage;
 class TSettingsPage;
+class TSettingsLoader;
 class TTraceSink;
 struct CommandLineOptions;
 
@@ -98,6 +99,8 @@ private:
     void CreateSession();
     void SessionView(bool open, bool full);
     void LeaveSessionPages();
+    // File > Open and the tool button "&Open": a settings file to the instrument.
+    void Open1Click();
     void RefreshInstrumentPanel();
     void StatusBarDrawPanel(QWidget* panel);
     // The settings tree's way out and in (main_tree.cpp): File > Save and Print, the as-found
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<TDevice> m_device;
     std::unique_ptr<TMenuTree> m_menuTree;
     std::unique_ptr<TInstrumentSession> m_session;
+    std::unique_ptr<TSettingsLoader> m_settingsLoader;
     bool m_growPending = false; // the window grows to leave the mimic its shape
 
     // The pages (owned by their tabs), in the order they hear of connection and session changes.

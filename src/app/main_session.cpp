@@ -22,6 +22,7 @@
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
+#include "device/settingsloader.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 
@@ -81,6 +82,9 @@ void TFrmMain::CreateSession()
         });
     }
 
+    m_settingsLoader = std::make_unique<TSettingsLoader>(*m_link, *m_device, *m_menuTree, *m_session, m_prompts);
+    connect(mnuOpen, &QAction::triggered, this, &TFrmMain::Open1Click);
+
     m_statusInstrument->installEventFilter(this); // painted here: red while the settings are unsaved
     TSDisplay->installEventFilter(this);
     qApp->installEventFilter(this); // keys reach the window before its controls
@@ -111,6 +115,14 @@ void TFrmMain::LeaveSessionPages()
     QWidget* page = PgCMain->currentWidget();
     if (page == TSSettings || page == TSCal)
         PgCMain->setCurrentWidget(TSDisplay); // the page change polls the display again
+}
+
+void TFrmMain::Open1Click()
+{
+    // On the Log page, Open loads a weight log instead: that comes with the log files.
+    if (PgCMain->currentWidget() == TSLog)
+        return;
+    m_settingsLoader->Open();
 }
 
 void TFrmMain::RefreshInstrumentPanel()

@@ -362,7 +362,7 @@ bool TInstrumentSession::ChooseMenu(MenuChoice& choice)
     choice.readEntire = answer.ReadEntire;
     if (answer.Menu < 2) {
         choice.level = answer.Menu == 0 ? TAccessLevel::Safe : TAccessLevel::Full;
-        choice.caption = answer.Menu == 0 ? "SAFE SETUP" : "FULL SETUP";
+        choice.caption = answer.Menu == 0 ? kSafeSetupRoot : kFullSetupRoot;
         choice.startRegister = Register::SetupMenu;
     } else {
         choice.level = TAccessLevel::Safe;

@@ -33,6 +33,9 @@ public:
     static constexpr int kKeepAliveTicks = 50;
     static constexpr int kPasscodeDigits = 6;
     inline static const QString kUnknownInstrument = QStringLiteral("Unknown Instrument Communications");
+    // The settings tree's root text when a setup menu is read (the same on every model).
+    inline static const QString kSafeSetupRoot = QStringLiteral("SAFE SETUP");
+    inline static const QString kFullSetupRoot = QStringLiteral("FULL SETUP");
     inline static const QString kSendClockQuestion = QStringLiteral("Send PC Date/Time to instrument?");
     inline static const QString kCommandBusy =
         QStringLiteral("The instrument is still busy with the last command. Please try again when it has finished.");

@@ -7,6 +7,7 @@
 
 class QPrinter;
 class TLinkEngine;
+class TSettingsPreview;
 
 // The choice of the "Read Instrument Settings" dialog: the position of the menu among those
 // offered, and whether the whole menu is read at once.
@@ -36,4 +37,10 @@ public:
     // "New Product", filled with `name`, its field holding at most `maxLength` characters (0: no
     // limit). True for OK, with the typed name in `name`.
     virtual bool ProductNameDialog(QString& name, int maxLength) = 0;
+
+    // "Settings to Send": the preview of a settings file, with `note` (empty: none) saying what the
+    // preview could not show or must warn of. The user may leave value lines out (the preview's
+    // choice) and, when the file carries the calibration record, tick "Include Calibration"
+    // (`includeCalibration`). True for "Send".
+    virtual bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) = 0;
 };

@@ -6,6 +6,7 @@
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/sessionprompts.h"
+#include "device/settingsfile.h"
 #include "device/settingsprint.h"
 #include "device/settingswriter.h"
 #include "device/textpages.h"
@@ -24,7 +25,7 @@ bool Save(TSessionPrompts& prompts, const TMenuTree& tree, const TDevice& device
         prompts.Message(TPromptKind::Information, SettingsWriter::kNothingToSave);
         return false;
     }
-    const QString chosen = prompts.SaveFileName(kSaveCaption, {}, SettingsWriter::kFileFilter);
+    const QString chosen = prompts.SaveFileName(kSaveCaption, {}, TSettingsFile::kFileFilter);
     if (chosen.isEmpty())
         return false;
     const QString error = SettingsWriter::Save(chosen, tree, device.CalibrationRecord());

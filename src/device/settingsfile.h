@@ -44,6 +44,8 @@ class TSettingsFile
 public:
     // Settings files are a few KB; anything of many MB is none.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    // The file dialogs' filter (the extension in either case: file systems that tell cases apart).
+    inline static const QString kFileFilter = QStringLiteral("Settings (*.RIS *.ris);;All Files (*)");
 
     // The register line of a request: "20" (address 0 with the 0x20 flag), command, register, ":", data.
     static QString RegisterLine(int command, int registerNumber, const QString& data = QString());

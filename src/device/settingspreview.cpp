@@ -93,9 +93,23 @@ QString TSettingsPreview::RootText() const
     return m_top.empty() ? QString() : m_top.front()->text;
 }
 
-bool TSettingsPreview::FromOtherModel(const QString& instrumentRootText) const
+QStringList TSettingsPreview::TopLevelTexts() const
 {
-    return !m_top.empty() && RootText().trimmed() != instrumentRootText.trimmed();
+    QStringList texts;
+    if (!m_top.empty()) {
+        for (const auto& child : m_top.front()->children)
+            texts << child->text;
+    }
+    return texts;
+}
+
+bool TSettingsPreview::FromOtherModel(const QStringList& instrumentMenus) const
+{
+    const QStringList menus = TopLevelTexts();
+    int known = 0;
+    for (const QString& menu : menus)
+        known += instrumentMenus.contains(menu.trimmed()) ? 1 : 0;
+    return !menus.isEmpty() && known * 2 <= menus.size();
 }
 
 QList<int> TSettingsPreview::RegistersToCompare() const

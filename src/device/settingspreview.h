@@ -64,8 +64,12 @@ public:
     const TSettingsFile& File() const { return m_file; }
     // The text of the file's first top-level node; empty when it has no display line.
     QString RootText() const;
-    // The file's root text is not the one of the instrument's menu: a file of another model.
-    bool FromOtherModel(const QString& instrumentRootText) const;
+    // The texts of the first top-level node's children: the menus of a file saved from a setup menu.
+    QStringList TopLevelTexts() const;
+    // A file of another model: at most half of its top-level menus are among `instrumentMenus`, the
+    // names the instrument gives the items of the same menu. A menu or two that the instrument shows
+    // only under a setting (its products while they are switched off) do not make another model.
+    bool FromOtherModel(const QStringList& instrumentMenus) const;
 
     // The registers of the value lines that can be compared, each once, in file order.
     QList<int> RegistersToCompare() const;

@@ -13,8 +13,6 @@ class TMenuTree;
 namespace SettingsWriter {
 
 inline const QString kExtension = QStringLiteral(".RIS");
-// The file dialogs' filter of settings files.
-inline const QString kFileFilter = QStringLiteral("Settings (*.RIS);;All Files (*.*)");
 inline const QString kNothingToSave =
     QStringLiteral("There are no settings to save. Read the instrument's settings first (start a setup session).");
 

@@ -70,6 +70,11 @@ void TTrafficSender::Tick()
         Finish(false);
         return;
     }
+    SendCurrent();
+}
+
+void TTrafficSender::SendCurrent()
+{
     m_ticksToSend = kResendTicks;
     ++m_attempts;
     m_awaitingReply = true;
@@ -82,7 +87,8 @@ void TTrafficSender::OnLine(const QString& line)
         return;
     m_replyMessage = Tcommsobj();
     m_replyMessage.Parse(line);
-    if (m_awaitingReply) {
+    const bool answered = m_awaitingReply;
+    if (answered) {
         m_awaitingReply = false;
         m_attempts = 0;
         if (!m_replyMessage.ErrorFlag && m_nextIndex < m_labels.size())
@@ -92,6 +98,10 @@ void TTrafficSender::OnLine(const QString& line)
     ++m_progress;
     m_ticksToSend = 0;
     emit ProgressChanged(m_progress, m_progressMaximum);
+    // The next line goes out at once rather than on the next tick: waiting up to a tick after each
+    // reply would add a fifth to a transfer at 9600 baud. The end still comes on the tick.
+    if (answered && m_running && m_nextIndex < m_lines.size())
+        SendCurrent();
 }
 
 void TTrafficSender::Cancel()

@@ -38,7 +38,8 @@ public:
     // Starts sending from the current line; the first send goes out on the third tick.
     void Start();
     // Every line received while the transfer runs. Any line answers the line awaiting its reply
-    // (an error reply too: that line is not resent); every line advances the progress.
+    // (an error reply too: that line is not resent), and the next line goes out at once; every
+    // line advances the progress.
     void OnLine(const QString& line);
     // Ends the transfer; lines already sent stay applied in the instrument.
     void Cancel();
@@ -64,6 +65,7 @@ signals:
 
 private:
     void Finish(bool allSent);
+    void SendCurrent();
 
     TPrompts& m_prompts;
     SendLineFn m_sendLine;

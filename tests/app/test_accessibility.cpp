@@ -21,12 +21,15 @@
 #include "app/newproduct.h"
 #include "app/option.h"
 #include "app/radiogroup.h"
+#include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/toolaccelerators.h"
 #include "app/trafficdlg.h"
 #include "common/controlwalk.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
+#include "device/settingsfile.h"
+#include "device/settingspreview.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
@@ -47,7 +50,7 @@ protected:
 
 // Each dialog, shown with the main window's language.
 std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language, TPrompts& prompts, TLinkEngine& link,
-                                              TTrafficSender& sender)
+                                              TTrafficSender& sender, TSettingsPreview& preview)
 {
     std::vector<std::unique_ptr<QWidget>> dialogs;
     dialogs.emplace_back(new TFrmComDialog({"ttyS0"}, prompts, language));
@@ -58,19 +61,25 @@ std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language,
     dialogs.emplace_back(new TFrmSetClock(link, language));
     dialogs.emplace_back(new TFrmDebug(language));
     dialogs.emplace_back(new TFrmNewProduct(language));
+    dialogs.emplace_back(new TFrmSendSettings(preview, "Not connected", language));
     return dialogs;
 }
 
 TEST_F(MainWindowWithLanguages, EveryControlHasANameAndATipInBothLanguages)
 {
     TTrafficSender sender(prompts, [](const QString&) {});
+    // A file with its calibration line: every control of the preview shows.
+    QString error;
+    TSettingsPreview preview;
+    preview.Load(
+        *TSettingsFile::FromBytes("1: FULL SETUP\r\n201200F8:0123\r\n2: A : 1\r\n20120101:0001\r\n", "a.RIS", error));
     for (const QString language : {"English", "German"}) {
         if (window->Language()->CurrentLanguage() != language)
             window->tbLangClick();
         ASSERT_EQ(window->Language()->CurrentLanguage(), language);
         EXPECT_EQ(controlwalk::Lacking(window.get()), QStringList{}) << language.toStdString();
         EXPECT_GE(controlwalk::Controls(window.get()).size(), 25) << "the walk reaches every page";
-        for (const auto& dialog : Dialogs(window->Language(), prompts, window->Link(), sender)) {
+        for (const auto& dialog : Dialogs(window->Language(), prompts, window->Link(), sender, preview)) {
             dialog->show(); // translated as it shows
             EXPECT_EQ(controlwalk::Lacking(dialog.get()), QStringList{})
                 << language.toStdString() << " " << dialog->metaObject()->className();

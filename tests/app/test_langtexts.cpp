@@ -33,11 +33,13 @@
 #include "app/newproduct.h"
 #include "app/option.h"
 #include "app/radiogroup.h"
+#include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
 #include "device/session.h"
+#include "device/settingspreview.h"
 #include "lang/LumsLang.h"
 #include "lang/messagetexts.h"
 #include "link/inidocument.h"
@@ -50,7 +52,7 @@ const QStringList kLanguages{"English", "German"};
 
 // Labels whose text the program writes itself (a model name, a reading, the traffic).
 const QStringList kProgramTexts{"lblName", "lblDebug", "StatusSent", "StatusReceived", "StatusInstrument",
-                                "LblDateTime",
+                                "LblDateTime", "LblNote",
                                 // the Settings page's editors: the item, its register, range or why it is locked
                                 "LblOptRegName", "lblOptRegID", "LblNumRegName", "lblNumRange", "lblNumRegID",
                                 "lblStringRegName", "lblStringRegID", "lblAccessDenied"};
@@ -162,6 +164,8 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmReadSettings(nullptr));
     windows.emplace_back(new TFrmSetClock(link, nullptr));
     windows.emplace_back(new TFrmNewProduct(nullptr));
+    TSettingsPreview preview;
+    windows.emplace_back(new TFrmSendSettings(preview, {}));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QEventLoop>
 #include <QList>
@@ -19,6 +20,7 @@
 
 // Beside this file: the benchmarks reach this header as tests/common/scriptedprompts.h.
 #include "app/appprompts.h"
+#include "device/settingspreview.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
@@ -67,6 +69,26 @@ public:
     std::deque<std::optional<QString>> productNames;
     QString productNameShown;
     int productNameLimit = -1;
+    // Answers to "Settings to Send", in order (nullopt for Cancel): before "Send" the user makes
+    // the `clicks` in the preview (LeaveOut: unticks value lines) and ticks "Include Calibration"
+    // or not. What the window showed last: its note, whether it compared, and its value lines.
+    struct SendSettingsAnswer
+    {
+        bool includeCalibration = false;
+        std::function<void(TSettingsPreview&)> clicks;
+    };
+    std::deque<std::optional<SendSettingsAnswer>> sendSettings;
+    QString previewNote;
+    bool previewCompared = false;
+    std::vector<TSettingsPreview::Value> previewValues;
+    // Unticks the value lines at `valueIndices` (into TSettingsPreview::Values()).
+    static std::function<void(TSettingsPreview&)> LeaveOut(const QList<int>& valueIndices)
+    {
+        return [valueIndices](TSettingsPreview& preview) {
+            for (const int index : valueIndices)
+                preview.SetChosen(index, false);
+        };
+    }
 
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
@@ -159,6 +181,26 @@ public:
         productNameShown = name;
         productNameLimit = maxLength;
         return nextDialog(productNames, name, QStringLiteral("New Product"));
+    }
+
+    bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override
+    {
+        shown.append({TPromptKind::Plain, QStringLiteral("Settings to Send")});
+        previewNote = note;
+        previewCompared = preview.Compared();
+        previewValues = preview.Values();
+        if (sendSettings.empty()) {
+            ReportTestFailure("unexpected dialog: Settings to Send");
+            return false;
+        }
+        const std::optional<SendSettingsAnswer> answer = sendSettings.front();
+        sendSettings.pop_front();
+        if (!answer)
+            return false;
+        if (answer->clicks)
+            answer->clicks(preview);
+        includeCalibration = answer->includeCalibration;
+        return true;
     }
 
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that

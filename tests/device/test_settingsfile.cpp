@@ -369,12 +369,18 @@ TEST(SettingsPreview, ProductSettingsAndLinesOutsideTheTreeAreAlwaysSent)
                            "2010B001:PEARS", "2012B014:000A", kProductsRestored}));
 }
 
-TEST(SettingsPreview, AFileOfAnotherModelIsToldByItsRootText)
+// The root's text is the program's caption of the menu, the same on every model: the menus below
+// it tell the model.
+TEST(SettingsPreview, AFileOfAnotherModelIsToldByItsMenus)
 {
     TSettingsPreview preview;
-    preview.Load(Parse(CrLfText({"1: FULL SETUP", "2: ITEM1    : 5", "20120101:0005"})));
-    EXPECT_FALSE(preview.FromOtherModel("FULL SETUP"));
-    EXPECT_TRUE(preview.FromOtherModel("N9 FULL SETUP"));
+    preview.Load(Parse(CrLfText(
+        {"1: FULL SETUP", "2: BUILD", "3: DP       : 1", "20121101:0001", "2: OPTION", "2: PRODUCTS", "2: SECURE"})));
+    EXPECT_EQ(preview.TopLevelTexts(), (QStringList{"BUILD", "OPTION", "PRODUCTS", "SECURE"}));
+    EXPECT_FALSE(preview.FromOtherModel({"BUILD", "OPTION", "PRODUCTS", "SECURE"}));
+    EXPECT_FALSE(preview.FromOtherModel({"BUILD", "OPTION", "SECURE"})); // products switched off
+    EXPECT_TRUE(preview.FromOtherModel({"BUILD", "OPTION", "CONFIG", "NETWORK"}));
+    EXPECT_TRUE(preview.FromOtherModel({}));
 }
 
 TEST(SettingsPreview, InstrumentValuesAreReadRawWithTheirLeadingBlanks)

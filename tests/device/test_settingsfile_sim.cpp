@@ -53,7 +53,10 @@ TEST_F(SettingsFileSim, SaveChangeOpenAndSendPutsTheInstrumentBack)
     ASSERT_TRUE(file) << error.toStdString();
     TSettingsPreview preview;
     preview.Load(std::move(*file));
-    EXPECT_FALSE(preview.FromOtherModel(tree.Root()->Text()));
+    QStringList menus;
+    for (int row = 0; row < tree.Root()->ChildCount(); ++row)
+        menus << tree.Root()->Child(row)->Text();
+    EXPECT_FALSE(preview.FromOtherModel(menus));
     EXPECT_TRUE(preview.File().RecreatesProducts());
 
     preview.Compare(TSettingsPreview::ReadInstrumentValues(device, preview.RegistersToCompare()));

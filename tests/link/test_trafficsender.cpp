@@ -1,6 +1,6 @@
 // The list sender of the traffic window, stepped tick by tick: the first send on the third tick,
-// one line at a time once the previous one is answered, resends 100 ticks apart, and the end after
-// four unanswered sends.
+// one line at a time as soon as the previous one is answered, resends 100 ticks apart, and the end
+// after four unanswered sends.
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -51,12 +51,13 @@ TEST_F(TrafficSender, SendsEachLineOnceThePreviousIsAnswered)
     Ticks(50); // no answer yet: no second line
     EXPECT_EQ(sent.size(), 1);
 
+    // The answer sends the next line at once, not on the next tick.
     sender.OnLine("20110009:0042");
-    Ticks(1);
     EXPECT_EQ(sent.last(), "20120100:0001");
+    Ticks(1);
+    EXPECT_EQ(sent.size(), 2);
     // An error reply moves on too, without being resent, and is not added to the label.
     sender.OnLine("60120100:1000");
-    Ticks(1);
     EXPECT_EQ(sent.last(), "20120101:0002");
     sender.OnLine("20120101:0002");
     EXPECT_EQ(finished.count(), 0);
@@ -104,7 +105,6 @@ TEST_F(TrafficSender, AnAnswerToTheFourthSendStillCounts)
     EXPECT_EQ(sent.size(), 4);
     Ticks(90);
     sender.OnLine("20120100:0001");
-    Ticks(1);
     EXPECT_EQ(sent.last(), "20120101:0002");
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
