@@ -1,0 +1,231 @@
+#include "datastore/dsdscan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include <QFile>
+
+namespace Dsd {
+
+namespace {
+
+constexpr size_t kChunkBytes = size_t(4) << 20;         // read at a time, reused: stays in the cache
+constexpr uint64_t kBytesPerThread = uint64_t(8) << 20; // below this a second core does not pay
+constexpr int kMaxThreads = 16;
+
+// What one byte range holds, before the ranges are joined.
+struct RangeScan
+{
+    IndexPart part;
+    uint32_t firstSeq = 0;      // the first record's sequence: its rule needs the range before
+    uint32_t lastRecordSeq = 0; // the last record's sequence
+    bool hasMarker = false;
+    bool markerFirst = false; // the end marker is the range's first line
+    LineFields marker;
+    uint32_t markerPrevSeq = 0; // the sequence of the record before the marker, when in this range
+    uint64_t markerStart = 0;
+    uint64_t afterMarker = 0;
+    uint64_t next = 0; // where the line after the last one scanned starts
+    bool failed = false;
+    QString error;
+};
+
+class RangeScanner
+{
+public:
+    RangeScanner(bool scrambled, RangeScan& out) : m_scrambled(scrambled), m_out(out) {}
+
+    // One line without its LF; false when it was the end marker.
+    bool Line(uint64_t start, const char* bytes, size_t length)
+    {
+        LineFields fields = ParseStoredLine(bytes, length, m_scrambled);
+        IndexPart& part = m_out.part;
+        if (fields.IsEndMarker()) {
+            m_out.hasMarker = true;
+            m_out.markerFirst = !m_any;
+            m_out.marker = fields;
+            m_out.markerPrevSeq = m_lastSeq;
+            m_out.markerStart = start;
+            return false;
+        }
+        if (!m_any)
+            m_out.firstSeq = m_lastSeq = fields.sequence; // its rule is settled when the ranges join
+        else
+            fields.flags |= SequenceFlags(fields.sequence, m_lastSeq);
+        m_any = true;
+        m_out.lastRecordSeq = fields.sequence;
+        part.starts.push_back(start);
+        part.numbers.push_back(fields.number);
+        part.dates.push_back(fields.date);
+        part.times.push_back(fields.time);
+        part.flags.push_back(fields.flags);
+        return true;
+    }
+
+private:
+    bool m_scrambled;
+    RangeScan& m_out;
+    bool m_any = false;
+    uint32_t m_lastSeq = 0;
+};
+
+void Reserve(IndexPart& part, uint64_t bytes)
+{
+    const size_t lines = size_t(bytes / 48); // a typical record line is 50..70 bytes; untouched room costs nothing
+    part.starts.reserve(lines);
+    part.numbers.reserve(lines);
+    part.dates.reserve(lines);
+    part.times.reserve(lines);
+    part.flags.reserve(lines);
+}
+
+// Scans the lines of [begin, end): `begin` starts a line, `end` follows an LF or ends the file.
+void ScanRange(const QString& path, uint64_t begin, uint64_t end, bool scrambled, RangeScan& out)
+{
+    out.next = begin;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(qint64(begin))) {
+        out.failed = true;
+        out.error = file.errorString();
+        return;
+    }
+    Reserve(out.part, end - begin);
+    RangeScanner scanner(scrambled, out);
+    std::vector<char> buffer(kChunkBytes);
+    char head[kMaxLineLength]; // the start of a line longer than the buffer
+    size_t headLength = 0;
+    uint64_t longStart = 0;
+    bool longLine = false;
+    uint64_t pos = begin; // file offset of buffer[0]
+    size_t have = 0;
+    for (;;) {
+        const size_t want = size_t(std::min<uint64_t>(buffer.size() - have, end - (pos + have)));
+        const qint64 got = want > 0 ? file.read(buffer.data() + have, qint64(want)) : 0;
+        if (got < 0 || (got == 0 && want > 0)) {
+            out.failed = true;
+            out.error = got < 0 ? file.errorString() : QStringLiteral("the file ended early");
+            out.next = longLine ? longStart : pos;
+            return;
+        }
+        have += size_t(got);
+        size_t lineStart = 0;
+        while (lineStart < have) {
+            const char* lf = static_cast<const char*>(std::memchr(buffer.data() + lineStart, '\n', have - lineStart));
+            if (!lf)
+                break;
+            const size_t at = size_t(lf - buffer.data());
+            const bool goesOn = longLine ? scanner.Line(longStart, head, headLength)
+                                         : scanner.Line(pos + lineStart, buffer.data() + lineStart, at - lineStart);
+            longLine = false;
+            lineStart = at + 1;
+            if (!goesOn) {
+                out.afterMarker = pos + lineStart;
+                out.next = out.markerStart;
+                return;
+            }
+        }
+        if (lineStart == 0 && have == buffer.size()) { // no line end in a full buffer
+            if (!longLine) {
+                longLine = true;
+                longStart = pos;
+                headLength = std::min(have, kMaxLineLength);
+                std::memcpy(head, buffer.data(), headLength);
+            }
+            lineStart = have;
+        }
+        pos += lineStart;
+        std::memmove(buffer.data(), buffer.data() + lineStart, have - lineStart);
+        have -= lineStart;
+        if (pos + have == end) {
+            out.next = longLine ? longStart : pos; // a last line without its LF is not read
+            return;
+        }
+    }
+}
+
+// Range ends: just after the first line end at or after each of `count` - 1 even cuts.
+std::vector<uint64_t> RangeEnds(const QString& path, uint64_t size, int count)
+{
+    std::vector<uint64_t> ends;
+    QFile file(path);
+    if (count > 1 && file.open(QIODevice::ReadOnly)) {
+        std::vector<char> window(64 * 1024);
+        for (int k = 1; k < count; ++k) {
+            const uint64_t cut = size * uint64_t(k) / uint64_t(count);
+            uint64_t at = std::max<uint64_t>(cut > 0 ? cut - 1 : 0, ends.empty() ? 0 : ends.back());
+            uint64_t end = size;
+            while (at < size && file.seek(qint64(at))) {
+                const qint64 got = file.read(window.data(), qint64(window.size()));
+                if (got <= 0)
+                    break;
+                if (const void* lf = std::memchr(window.data(), '\n', size_t(got))) {
+                    end = at + uint64_t(static_cast<const char*>(lf) - window.data()) + 1;
+                    break;
+                }
+                at += uint64_t(got);
+            }
+            ends.push_back(end);
+        }
+    }
+    ends.push_back(size);
+    return ends;
+}
+
+// `threads` when given (tests cut small files into many ranges); otherwise the cores, where the
+// file is large enough to share.
+int ThreadCount(uint64_t size, int threads)
+{
+    if (threads > 0)
+        return std::min(threads, kMaxThreads);
+    const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::min({cores, uint64_t(kMaxThreads), std::max<uint64_t>(1, size / kBytesPerThread)}));
+}
+
+// The ranges in file order: the sequence rule across their seams, the first end marker, the end.
+void Join(std::vector<RangeScan>& ranges, uint64_t size, ScanResult& result)
+{
+    uint32_t lastSeq = 0;
+    for (RangeScan& range : ranges) {
+        if (range.part.Count() > 0) {
+            range.part.flags.front() |= SequenceFlags(range.firstSeq, lastSeq);
+            lastSeq = range.lastRecordSeq;
+            result.parts.push_back(std::move(range.part));
+        }
+        result.endStart = range.next;
+        if (range.failed) {
+            result.readFailed = true;
+            result.readError = range.error;
+            break;
+        }
+        if (range.hasMarker) {
+            const uint32_t before = range.markerFirst ? lastSeq : range.markerPrevSeq;
+            const LineFields& marker = range.marker;
+            const bool repeats = marker.sequence == before || marker.sequence == kAnySequence;
+            // An upload writes nothing after the marker: anything there was added later.
+            if (marker.flags != 0 || !repeats || range.afterMarker < size)
+                result.endFlags = FileTamper;
+            return;
+        }
+    }
+    result.endFlags = FileIncomplete;
+}
+
+} // namespace
+
+ScanResult ScanFile(const QString& path, uint64_t size, bool scrambled, int threads)
+{
+    const std::vector<uint64_t> ends = RangeEnds(path, size, ThreadCount(size, threads));
+    std::vector<RangeScan> ranges(ends.size());
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < ends.size(); ++i)
+        workers.emplace_back(ScanRange, path, ends[i - 1], ends[i], scrambled, std::ref(ranges[i]));
+    ScanRange(path, 0, ends[0], scrambled, ranges[0]);
+    for (std::thread& worker : workers)
+        worker.join();
+    ScanResult result;
+    Join(ranges, size, result);
+    return result;
+}
+
+} // namespace Dsd
