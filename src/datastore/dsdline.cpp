@@ -1,6 +1,8 @@
 #include "datastore/dsdline.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "datastore/dsdcrc.h"
@@ -14,9 +16,83 @@ namespace {
 // every read there.
 constexpr size_t kTerminators = 8;
 
-inline uint8_t Offset(size_t index) // index from 0
+constexpr uint8_t Offset(size_t index) // index from 0
 {
     return uint8_t(kScrambleOffset + 1 + index);
+}
+
+// The offsets of the places a line is read at, eight a word.
+constexpr size_t kOffsetWords = (kMaxLineLength + 7) / 8;
+constexpr std::array<uint64_t, kOffsetWords> kOffsets = [] {
+    std::array<uint64_t, kOffsetWords> words{};
+    for (size_t i = 0; i < kOffsetWords * 8; ++i)
+        words[i / 8] |= uint64_t(Offset(i)) << (8 * (i % 8)); // byte i % 8 of the word in memory order
+    return words;
+}();
+
+// Unscrambles eight bytes a step: each byte less its offset, no borrow between them.
+void UnscrambleInto(char* plain, const char* stored, size_t length)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= length; i += 8) {
+            uint64_t x;
+            std::memcpy(&x, stored + i, 8);
+            const uint64_t y = kOffsets[i / 8];
+            const uint64_t difference = ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh);
+            std::memcpy(plain + i, &difference, 8);
+        }
+    }
+    for (; i < length; ++i)
+        plain[i] = char(uint8_t(stored[i]) - Offset(i));
+}
+
+// One field the quick way: digits and letters only, ended by "," within 20 characters, which
+// reads as ReadNumberField reads it. False when the field needs the careful way.
+template <uint32_t Base> inline bool QuickField(const char*& cursor, const char* end, uint32_t& value)
+{
+    const char* start = cursor;
+    uint32_t v = 0;
+    for (uint8_t digit; cursor < end && (digit = kDigitValues[uint8_t(*cursor)]) < 36; ++cursor)
+        v = v * Base + digit;
+    value = v;
+    return cursor < end && *cursor == ',' && cursor - start <= 20;
+}
+
+// Fields 1..5 of a line of ordinary fields; false when any needs the careful way.
+inline bool QuickFields(const char* line, const char* end, LineFields& fields, const char*& checked)
+{
+    const char* cursor = line;
+    if (!QuickField<36>(cursor, end, fields.checksum))
+        return false;
+    checked = cursor;
+    return QuickField<36>(++cursor, end, fields.sequence) && QuickField<10>(++cursor, end, fields.number) &&
+           QuickField<10>(++cursor, end, fields.date) && QuickField<10>(++cursor, end, fields.time);
+}
+
+// Fields 1..5 as ReadNumberField reads them; `line` ends in line ends (kTerminators of them).
+void CarefulFields(const char* line, LineFields& fields, const char*& checked)
+{
+    fields = {};
+    uint32_t* const targets[] = {&fields.checksum, &fields.sequence, &fields.number, &fields.date, &fields.time};
+    const int bases[] = {36, 36, 10, 10, 10};
+    const char* cursor = line;
+    checked = line;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            ++cursor;
+        const NumberField field = ReadNumberField(cursor, bases[i]);
+        if (!field.wellFormed) {
+            fields.flags |= RecordFormat;
+            if (i == 0)
+                fields.checksum = 77; // and the checksum covers the whole line
+            return;
+        }
+        *targets[i] = field.value;
+        if (i == 0)
+            checked = cursor;
+    }
 }
 
 } // namespace
@@ -26,41 +102,68 @@ QString EndMarkerText(uint32_t lastRecordNumber)
     return IntToBase(lastRecordNumber, 10) + QStringLiteral(",20080132,240101,1321,kg,GROSS,0,kg,TARE,3,px");
 }
 
+namespace {
+
+// One line's fields and the bytes its checksum covers, which live in `copy` when the line had to
+// be unscrambled or read the careful way.
+struct PreparedLine
+{
+    LineFields fields;
+    const char* checked = nullptr; // from the byte that ended field 1 ...
+    const char* end = nullptr;     // ... up to here
+    char copy[kMaxLineLength + kTerminators];
+
+    void Prepare(const char* stored, size_t length, bool scrambled)
+    {
+        length = std::min(length, kMaxLineLength);
+        const char* line = stored;
+        if (scrambled) {
+            UnscrambleInto(copy, stored, length);
+            line = copy;
+        }
+        end = line + length;
+        checked = line;
+        if (!QuickFields(line, end, fields, checked)) {
+            if (line != copy)
+                std::memcpy(copy, stored, length);
+            std::memset(copy + length, '\n', kTerminators);
+            CarefulFields(copy, fields, checked);
+            end = copy + length;
+        }
+    }
+    size_t CheckedLength() const { return size_t(end - checked); }
+    void Check(uint16_t crc)
+    {
+        const uint16_t expected = uint16_t(fields.checksum);
+        if (expected != kAnyChecksum && expected != crc)
+            fields.flags |= RecordTamper;
+    }
+};
+
+} // namespace
+
 LineFields ParseStoredLine(const char* stored, size_t length, bool scrambled)
 {
-    char line[kMaxLineLength + kTerminators];
-    length = std::min(length, kMaxLineLength);
-    if (scrambled) {
-        for (size_t i = 0; i < length; ++i)
-            line[i] = char(uint8_t(stored[i]) - Offset(i));
-    } else {
-        std::memcpy(line, stored, length);
-    }
-    std::memset(line + length, '\n', kTerminators);
+    PreparedLine line;
+    line.Prepare(stored, length, scrambled);
+    line.Check(DsdCrc16(kCrcSeed, line.checked, line.CheckedLength()));
+    return line.fields;
+}
 
-    LineFields fields;
-    uint32_t* const targets[] = {&fields.checksum, &fields.sequence, &fields.number, &fields.date, &fields.time};
-    const int bases[] = {36, 36, 10, 10, 10};
-    const char* cursor = line;
-    const char* checked = line; // where the checksum starts: the byte that ended field 1
-    for (int i = 0; i < 5; ++i) {
-        if (i > 0)
-            ++cursor;
-        const NumberField field = ReadNumberField(cursor, bases[i]);
-        if (!field.wellFormed) {
-            fields.flags |= RecordFormat;
-            if (i == 0)
-                fields.checksum = 77;
-            break;
-        }
-        *targets[i] = field.value;
-        if (i == 0)
-            checked = cursor;
-    }
-    const uint16_t expected = uint16_t(fields.checksum);
-    if (expected != kAnyChecksum && expected != DsdCrc16(kCrcSeed, checked, size_t(line + length - checked)))
-        fields.flags |= RecordTamper;
-    return fields;
+void ParseStoredLinePair(const char* first, size_t firstLength, LineFields& firstFields, const char* second,
+                         size_t secondLength, LineFields& secondFields, bool scrambled)
+{
+    PreparedLine a;
+    PreparedLine b;
+    a.Prepare(first, firstLength, scrambled);
+    b.Prepare(second, secondLength, scrambled);
+    uint16_t crcA = 0;
+    uint16_t crcB = 0;
+    DsdCrc16Pair(kCrcSeed, a.checked, a.CheckedLength(), crcA, b.checked, b.CheckedLength(), crcB);
+    a.Check(crcA);
+    b.Check(crcB);
+    firstFields = a.fields;
+    secondFields = b.fields;
 }
 
 uint8_t SequenceFlags(uint32_t sequence, uint32_t& lastSeq)
@@ -85,8 +188,7 @@ void ScrambleLine(char* bytes, size_t length)
 
 void UnscrambleLine(char* bytes, size_t length)
 {
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = char(uint8_t(bytes[i]) - Offset(i));
+    UnscrambleInto(bytes, bytes, length);
 }
 
 StoredLine FormatLine(uint32_t sequence, const QString& recordText, bool scrambled)

@@ -51,6 +51,9 @@ struct LineFields
 // bytes count), unscrambled first when `scrambled`. Sets RecordFormat and RecordTamper; the first
 // malformed field leaves the later ones 0.
 LineFields ParseStoredLine(const char* stored, size_t length, bool scrambled);
+// Two lines at once, as fast as one where a core can run both side by side (a whole file's load).
+void ParseStoredLinePair(const char* first, size_t firstLength, LineFields& firstFields, const char* second,
+                         size_t secondLength, LineFields& secondFields, bool scrambled);
 // FileTamper unless `sequence` follows `lastSeq` (or is kAnySequence); `lastSeq` becomes `sequence`.
 uint8_t SequenceFlags(uint32_t sequence, uint32_t& lastSeq);
 // A plain line, with the sequence rule against `lastSeq`.

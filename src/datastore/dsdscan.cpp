@@ -39,7 +39,26 @@ public:
     // One line without its LF; false when it was the end marker.
     bool Line(uint64_t start, const char* bytes, size_t length)
     {
-        LineFields fields = ParseStoredLine(bytes, length, m_scrambled);
+        return Add(start, ParseStoredLine(bytes, length, m_scrambled));
+    }
+
+    // The lines [from, at) and (at, next) of `bytes`, which start at file offset `base`, parsed
+    // side by side; where the end marker stops the scan, `stop` is the LF after it.
+    bool LinePair(uint64_t base, const char* bytes, size_t from, size_t at, size_t next, size_t& stop)
+    {
+        LineFields first;
+        LineFields second;
+        ParseStoredLinePair(bytes + from, at - from, first, bytes + at + 1, next - at - 1, second, m_scrambled);
+        stop = at;
+        if (!Add(base + from, first))
+            return false;
+        stop = next;
+        return Add(base + at + 1, second);
+    }
+
+private:
+    bool Add(uint64_t start, LineFields fields)
+    {
         IndexPart& part = m_out.part;
         if (fields.IsEndMarker()) {
             m_out.hasMarker = true;
@@ -63,7 +82,6 @@ public:
         return true;
     }
 
-private:
     bool m_scrambled;
     RangeScan& m_out;
     bool m_any = false;
@@ -114,9 +132,16 @@ void ScanRange(const QString& path, uint64_t begin, uint64_t end, bool scrambled
             const char* lf = static_cast<const char*>(std::memchr(buffer.data() + lineStart, '\n', have - lineStart));
             if (!lf)
                 break;
-            const size_t at = size_t(lf - buffer.data());
-            const bool goesOn = longLine ? scanner.Line(longStart, head, headLength)
-                                         : scanner.Line(pos + lineStart, buffer.data() + lineStart, at - lineStart);
+            size_t at = size_t(lf - buffer.data());
+            const char* nextLf =
+                longLine ? nullptr : static_cast<const char*>(std::memchr(lf + 1, '\n', have - at - 1));
+            bool goesOn = true;
+            if (longLine)
+                goesOn = scanner.Line(longStart, head, headLength);
+            else if (nextLf)
+                goesOn = scanner.LinePair(pos, buffer.data(), lineStart, at, size_t(nextLf - buffer.data()), at);
+            else
+                goesOn = scanner.Line(pos + lineStart, buffer.data() + lineStart, at - lineStart);
             longLine = false;
             lineStart = at + 1;
             if (!goesOn) {

@@ -11,25 +11,6 @@ constexpr char kCodeLetters[] = "bdfgjkmqwx";
 // upper case, so that a name no encoder wrote still reads as what it is.
 constexpr char kDecodeTable[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-constexpr uint8_t kSpace = 0xFE;
-constexpr uint8_t kOther = 0xFF;
-
-constexpr std::array<uint8_t, 256> MakeDigitValues()
-{
-    std::array<uint8_t, 256> values{};
-    for (auto& value : values)
-        value = kOther;
-    for (int c = '0'; c <= '9'; ++c)
-        values[size_t(c)] = uint8_t(c - '0');
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        values[size_t(c)] = uint8_t(c - 'A' + 10);
-        values[size_t(c - 'A' + 'a')] = uint8_t(c - 'A' + 10);
-    }
-    values[' '] = kSpace;
-    return values;
-}
-constexpr std::array<uint8_t, 256> kDigitValues = MakeDigitValues();
-
 struct FieldPlace
 {
     qsizetype at = 0;   // where field n starts, or the text after the last separator
@@ -140,9 +121,9 @@ NumberField ReadNumberField(const char*& cursor, int base, char separator)
     uint32_t value = 0;
     for (int read = 0; read < 20; ++read, ++cursor) {
         const uint8_t digit = kDigitValues[uint8_t(*cursor)];
-        if (digit == kSpace)
+        if (digit == kSpaceDigit)
             continue;
-        if (digit == kOther) {
+        if (digit == kNoDigit) {
             field.value = value;
             field.wellFormed = *cursor == separator;
             return field;

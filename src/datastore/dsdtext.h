@@ -2,11 +2,30 @@
 // Small pure text helpers of the data store: serial numbers in file names, base-36 numbers, the
 // comma-separated fields of a record, and packed dates and times.
 
+#include <array>
 #include <cstdint>
 
 #include <QString>
 
 namespace Dsd {
+
+// The value of a digit or letter of either case (0..35), kSpaceDigit for a blank, kNoDigit for any
+// other character.
+inline constexpr uint8_t kNoDigit = 0xFF;
+inline constexpr uint8_t kSpaceDigit = 0xFE;
+inline constexpr std::array<uint8_t, 256> kDigitValues = [] {
+    std::array<uint8_t, 256> values{};
+    for (auto& value : values)
+        value = kNoDigit;
+    for (int c = '0'; c <= '9'; ++c)
+        values[size_t(c)] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        values[size_t(c)] = uint8_t(c - 'A' + 10);
+        values[size_t(c - 'A' + 'a')] = uint8_t(c - 'A' + 10);
+    }
+    values[' '] = kSpaceDigit;
+    return values;
+}();
 
 // Trimmed; shorter than `width`: `pad` prefixed up to it; otherwise its first `width` characters.
 QString PadLeftTo(const QString& text, int width, QChar pad);
