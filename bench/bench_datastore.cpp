@@ -4,7 +4,8 @@
 //   load  loading and verifying it, as selecting the instrument does (every core)
 //   cat   `cat` of the same file to /dev/null: reading it at memory speed
 //   csv   extracting every record to a CSV file (written safely: synced, then renamed)
-//   copy  `cp` of a file of the CSV's size
+//   copy  `cp` of a file of the CSV's size, then `sync` of the copy: as safe as the extract
+//         (the figure of `cp` alone is printed beside it)
 // Each figure is the best of three runs. "--scrambled" measures the stored form that the program
 // writes by default; without it the file is in the plain form ("-z").
 //
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,8 +24,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include "datastore/dsdcsv.h"
 #include "datastore/dsdfile.h"
@@ -41,8 +41,8 @@ QString Weighing(uint32_t k)
     const QDate day = QDate(2024, 1, 1).addDays(qint64(second / 86400));
     const uint32_t inDay = uint32_t(second % 86400);
     return QString::asprintf("%u,%04d%02d%02d,%02u%02u%02u,%u,kg,GROSS,%u,kg,TARE,%u,p", k, day.year(), day.month(),
-                             day.day(), inDay / 3600, inDay / 60 % 60, inDay % 60, 1000 + k * 37 % 39000,
-                             k * 13 % 9000, k % 40 + 1);
+                             day.day(), inDay / 3600, inDay / 60 % 60, inDay % 60, 1000 + k * 37 % 39000, k * 13 % 9000,
+                             k % 40 + 1);
 }
 
 // Records and the end marker, written in blocks; the number of records.
@@ -133,10 +133,15 @@ int main(int argc, char** argv)
     if (!extracted.error.isEmpty() || extracted.written != records)
         qFatal("extraction failed: %s", qPrintable(extracted.error));
     const qint64 csvSize = QFile(csv).size();
-    const double copy = Best([&] { Run("cp", {csv, csv + ".copy"}); });
+    const double copyOnly = Best([&] { Run("cp", {csv, csv + ".copy"}); });
+    const double copy = Best([&] {
+        Run("cp", {csv, csv + ".copy"});
+        Run("sync", {csv + ".copy"});
+    });
 
     std::printf("load %.3f s, cat %.3f s\n", load, cat);
-    std::printf("csv %.3f s (%lld bytes), copy %.3f s\n", extract, csvSize, copy);
+    std::printf("csv %.3f s (%lld bytes), copy and sync %.3f s (cp alone %.3f s: ratio %.2f)\n", extract, csvSize, copy,
+                copyOnly, extract / copyOnly);
     std::printf("RESULT load_ratio=%.2f csv_ratio=%.2f rss_mb=%.0f\n", load / cat, extract / copy, PeakResidentMb());
     return 0;
 }

@@ -1,15 +1,43 @@
 #include "datastore/dsdcsv.h"
 
-#include <QByteArray>
+#include <algorithm>
+#include <thread>
 
 #include "datastore/dsdfile.h"
 #include "datastore/dsdreader.h"
+#include "datastore/dsdrecordtext.h"
 #include "link/safefile.h"
 
 namespace {
 
 constexpr uint32_t kProgressEvery = 20000;
-constexpr qsizetype kFlushBytes = qsizetype(1) << 20;
+constexpr uint64_t kWorthASecondCore = 1000; // records
+
+// The texts of a run of records, formatted on one core.
+class Lane
+{
+public:
+    explicit Lane(const TDsdFile& file) : m_reader(file) {}
+
+    // Records [from, to), each ended by CR LF.
+    bool Format(uint64_t from, uint64_t to)
+    {
+        m_text.Clear();
+        for (uint64_t i = from; i < to; ++i) {
+            if (!m_reader.AppendText(uint32_t(i), m_formatter, m_text))
+                return false;
+            m_text.Append("\r\n", 2);
+        }
+        return true;
+    }
+    const TDsdTextBuffer& Text() const { return m_text; }
+    const QString& Error() const { return m_reader.Error(); }
+
+private:
+    TDsdRecordReader m_reader;
+    TDsdRecordFormatter m_formatter;
+    TDsdTextBuffer m_text;
+};
 
 } // namespace
 
@@ -18,29 +46,31 @@ TDsdCsvResult DsdExtractCsv(const TDsdFile& file, uint32_t first, uint32_t last,
 {
     TDsdCsvResult result;
     SafeFile::Stream out(path);
-    TDsdRecordReader reader(file);
-    TDsdRecordFormatter formatter;
-    QByteArray buffer;
-    buffer.reserve(kFlushBytes + 4096);
-    for (uint64_t i = first; i <= last && i < file.Count(); ++i) {
-        if (!reader.AppendText(uint32_t(i), formatter, buffer)) {
-            result.error = reader.Error();
-            return result;
+    // Each step's records are formatted in two halves side by side, then written in order.
+    Lane lanes[2] = {Lane(file), Lane(file)};
+    const uint64_t end = std::min<uint64_t>(uint64_t(last) + 1, file.Count());
+    for (uint64_t from = first; from < end;) {
+        const uint64_t to = std::min<uint64_t>(end, from + kProgressEvery);
+        const uint64_t middle = to - from >= kWorthASecondCore ? from + (to - from) / 2 : to;
+        bool secondDone = true;
+        std::thread second([&] { secondDone = lanes[1].Format(middle, to); });
+        const bool firstDone = lanes[0].Format(from, middle);
+        second.join();
+        if (!firstDone || !secondDone) {
+            result.error = firstDone ? lanes[1].Error() : lanes[0].Error();
+            return result; // the file chosen stays as it was
         }
-        buffer += "\r\n";
-        ++result.written;
-        if (buffer.size() >= kFlushBytes) {
-            out.Append(buffer);
-            buffer.clear();
-        }
-        if (result.written % kProgressEvery == 0 && progress && !progress(uint32_t(i))) {
+        for (const Lane& lane : lanes)
+            out.Append(lane.Text().Data(), qint64(lane.Text().Size()));
+        result.written += uint32_t(to - from);
+        if (to - from == kProgressEvery && progress && !progress(uint32_t(to - 1))) {
             result.cancelled = true;
             break;
         }
+        from = to;
     }
     if (const QString closing = file.ClosingLine(); !closing.isEmpty())
-        buffer += closing.toUtf8() + "\r\n";
-    out.Append(buffer);
+        out.Append(closing.toUtf8() + "\r\n");
     result.error = out.Commit();
     return result;
 }

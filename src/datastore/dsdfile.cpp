@@ -91,15 +91,31 @@ uint64_t TDsdFile::LineStart(uint32_t index) const
     return index < m_count ? Column(&Dsd::IndexPart::starts, index) : m_endStart;
 }
 
+TDsdEntry TDsdFile::Entry(uint32_t index) const
+{
+    const auto [partIndex, at] = Locate(index);
+    const Dsd::IndexPart& part = m_parts[partIndex];
+    TDsdEntry entry;
+    entry.start = part.starts[at];
+    entry.next = at + 1 < part.Count()            ? part.starts[at + 1]
+                 : partIndex + 1 < m_parts.size() ? m_parts[partIndex + 1].starts.front()
+                                                  : m_endStart;
+    entry.number = part.numbers[at];
+    entry.date = part.dates[at];
+    entry.time = part.times[at];
+    entry.flags = part.flags[at];
+    return entry;
+}
+
 QString TDsdFile::RecordText(uint32_t index) const
 {
     if (index >= m_count)
         return {};
     TDsdRecordReader reader(*this);
-    QByteArray text;
+    TDsdTextBuffer text;
     if (!reader.AppendText(index, m_formatter, text))
         return {};
-    return QString::fromUtf8(text);
+    return QString::fromUtf8(text.Data(), qsizetype(text.Size()));
 }
 
 QString TDsdFile::ClosingLine() const

@@ -25,6 +25,17 @@ struct TDsdLoadReport
     bool statusAlert = false; // show the status text in red
 };
 
+// One record of the index.
+struct TDsdEntry
+{
+    uint64_t start = 0; // where its line starts
+    uint64_t next = 0;  // where the line after it starts
+    uint32_t number = 0;
+    uint32_t date = 0;
+    uint32_t time = 0;
+    uint8_t flags = 0;
+};
+
 class TDsdFile
 {
 public:
@@ -56,6 +67,8 @@ public:
     uint8_t Flags(uint32_t index) const { return Column(&Dsd::IndexPart::flags, index); }
     // Where the line of record `index` starts; Count() gives where the end marker starts.
     uint64_t LineStart(uint32_t index) const;
+    // All of record `index` (below Count()) at once.
+    TDsdEntry Entry(uint32_t index) const;
 
     // The record's text as the page and the extracts show it (fields 3 on, date and time in the
     // system's formats, "*****,..." before a flagged record); empty when `index` is not below

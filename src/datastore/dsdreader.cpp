@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "datastore/dsdfile.h"
+#include "datastore/dsdrecordtext.h"
 
 namespace {
 
@@ -28,43 +29,56 @@ bool TDsdRecordReader::Fail(const QString& error)
     return false;
 }
 
-bool TDsdRecordReader::Window(uint64_t start, size_t length)
+const char* TDsdRecordReader::PlainLine(const TDsdEntry& entry, size_t& length)
 {
-    if (start >= m_windowStart && start + length <= m_windowStart + m_windowLength)
-        return true;
-    m_window.resize(std::max(kWindowBytes, length));
-    if (!m_handle.seek(qint64(start)))
-        return false;
-    const qint64 got = m_handle.read(m_window.data(), qint64(m_window.size()));
-    if (got < qint64(length))
-        return false;
-    m_windowStart = start;
-    m_windowLength = size_t(got);
-    return true;
+    length = size_t(std::min<uint64_t>(entry.next - entry.start - 1, Dsd::kMaxLineLength));
+    if (entry.start < m_windowStart || entry.start + length > m_windowStart + m_windowLength) {
+        m_window.resize(kWindowBytes);
+        const qint64 got =
+            m_handle.seek(qint64(entry.start)) ? m_handle.read(m_window.data(), qint64(m_window.size())) : -1;
+        if (got < qint64(length)) {
+            Fail(QStringLiteral("Read of the data store file failed: %1").arg(m_file.Path()));
+            return nullptr;
+        }
+        m_windowStart = entry.start;
+        m_windowLength = size_t(got);
+    }
+    const char* stored = m_window.data() + (entry.start - m_windowStart);
+    if (!m_file.Scrambled())
+        return stored;
+    std::copy_n(stored, length, m_plain);
+    Dsd::UnscrambleLine(m_plain, length);
+    return m_plain;
+}
+
+const char* TDsdRecordReader::PlainLine(uint32_t index, TDsdEntry& entry, size_t& length)
+{
+    if (!m_error.isEmpty())
+        return nullptr;
+    if (index >= m_file.Count()) {
+        Fail(QStringLiteral("No record %1 in the data store file").arg(index));
+        return nullptr;
+    }
+    entry = m_file.Entry(index);
+    return PlainLine(entry, length);
 }
 
 bool TDsdRecordReader::Line(uint32_t index, QByteArray& line)
 {
-    if (!m_error.isEmpty())
-        return false;
-    if (index >= m_file.Count())
-        return Fail(QStringLiteral("No record %1 in the data store file").arg(index));
-    const uint64_t start = m_file.LineStart(index);
-    const size_t length = size_t(std::min<uint64_t>(m_file.LineStart(index + 1) - start - 1, Dsd::kMaxLineLength));
-    if (!Window(start, length))
-        return Fail(QStringLiteral("Read of the data store file failed: %1").arg(m_file.Path()));
-    line.resize(qsizetype(length));
-    std::copy_n(Bytes(start), length, line.data());
-    if (m_file.Scrambled())
-        Dsd::UnscrambleLine(line.data(), length);
-    return true;
+    TDsdEntry entry;
+    size_t length = 0;
+    const char* plain = PlainLine(index, entry, length);
+    if (plain)
+        line = QByteArray(plain, qsizetype(length));
+    return plain != nullptr;
 }
 
-bool TDsdRecordReader::AppendText(uint32_t index, TDsdRecordFormatter& formatter, QByteArray& out)
+bool TDsdRecordReader::AppendText(uint32_t index, TDsdRecordFormatter& formatter, TDsdTextBuffer& out)
 {
-    if (!Line(index, m_line))
-        return false;
-    formatter.Append(m_line.constData(), size_t(m_line.size()), m_file.Date(index), m_file.Time(index),
-                     m_file.Flags(index), out);
-    return true;
+    TDsdEntry entry;
+    size_t length = 0;
+    const char* plain = PlainLine(index, entry, length);
+    if (plain)
+        formatter.Append(plain, length, entry.date, entry.time, entry.flags, out);
+    return plain != nullptr;
 }

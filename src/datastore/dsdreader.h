@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QString>
 
+#include "datastore/dsdline.h"
+
 class TDsdFile;
 class TDsdRecordFormatter;
+class TDsdTextBuffer;
+struct TDsdEntry;
 
 class TDsdRecordReader
 {
@@ -24,12 +28,12 @@ public:
     // The plain line of record `index` (its first 199 bytes), or false (see Error()).
     bool Line(uint32_t index, QByteArray& line);
     // Appends the record's text (dsdrecordtext.h) to `out`.
-    bool AppendText(uint32_t index, TDsdRecordFormatter& formatter, QByteArray& out);
+    bool AppendText(uint32_t index, TDsdRecordFormatter& formatter, TDsdTextBuffer& out);
 
 private:
-    // Makes [start, start + length) of the file readable at Bytes(start); false on a read error.
-    bool Window(uint64_t start, size_t length);
-    const char* Bytes(uint64_t start) const { return m_window.data() + (start - m_windowStart); }
+    // The plain line of `entry` (of record `index`), valid until the next call; nullptr on an error.
+    const char* PlainLine(const TDsdEntry& entry, size_t& length);
+    const char* PlainLine(uint32_t index, TDsdEntry& entry, size_t& length);
     bool Fail(const QString& error);
 
     const TDsdFile& m_file;
@@ -37,6 +41,6 @@ private:
     std::vector<char> m_window;
     uint64_t m_windowStart = 0;
     size_t m_windowLength = 0;
-    QByteArray m_line; // reused for every line
+    char m_plain[Dsd::kMaxLineLength];
     QString m_error;
 };

@@ -26,11 +26,12 @@ QString TimeFormatWithoutZone(const QLocale& locale)
     return kept.trimmed();
 }
 
-// The place of the next "," at or after `from`, or `end`.
-const char* NextComma(const char* from, const char* end)
+// The place of the next "," at or after `from`, or `end`: fields are short.
+inline const char* NextComma(const char* from, const char* end)
 {
-    const void* comma = std::memchr(from, ',', size_t(end - from));
-    return comma ? static_cast<const char*>(comma) : end;
+    while (from < end && *from != ',')
+        ++from;
+    return from;
 }
 
 } // namespace
@@ -38,6 +39,8 @@ const char* NextComma(const char* from, const char* end)
 TDsdRecordFormatter::TDsdRecordFormatter(const QLocale& locale)
     : m_locale(locale), m_timeFormat(TimeFormatWithoutZone(locale))
 {
+    for (size_t flags = 0; flags < m_prefixes.size(); ++flags)
+        m_prefixes[flags] = FlagsPrefix(uint8_t(flags));
 }
 
 QByteArray TDsdRecordFormatter::FlagsPrefix(uint8_t flags)
@@ -70,19 +73,19 @@ const QByteArray* TDsdRecordFormatter::DateText(uint32_t date)
 
 const QByteArray* TDsdRecordFormatter::TimeText(uint32_t time)
 {
-    const QTime moment(int(time / 10000), int(time % 10000 / 100), int(time % 100));
-    if (!moment.isValid())
+    const uint32_t hours = time / 10000, minutes = time % 10000 / 100, seconds = time % 100;
+    if (hours > 23 || minutes > 59 || seconds > 59)
         return nullptr;
     if (m_times.empty())
         m_times.resize(kSecondsPerDay);
-    QByteArray& text = m_times[size_t(moment.msecsSinceStartOfDay() / 1000)];
+    QByteArray& text = m_times[size_t(hours * 3600 + minutes * 60 + seconds)];
     if (text.isNull())
-        text = m_locale.toString(moment, m_timeFormat).toUtf8();
+        text = m_locale.toString(QTime(int(hours), int(minutes), int(seconds)), m_timeFormat).toUtf8();
     return &text;
 }
 
 void TDsdRecordFormatter::Append(const char* line, size_t length, uint32_t date, uint32_t time, uint8_t flags,
-                                 QByteArray& out)
+                                 TDsdTextBuffer& out)
 {
     const char* begin = line;
     const char* end = line + length;
@@ -90,7 +93,8 @@ void TDsdRecordFormatter::Append(const char* line, size_t length, uint32_t date,
         ++begin;
     while (end > begin && uint8_t(end[-1]) <= ' ')
         --end;
-    out += FlagsPrefix(flags);
+    if (flags != 0)
+        out.Append(flags < m_prefixes.size() ? m_prefixes[flags] : FlagsPrefix(flags));
     // Fields 1 and 2 (checksum and sequence) are the file's own.
     const char* number = NextComma(begin, end);
     if (number == end)
@@ -101,18 +105,18 @@ void TDsdRecordFormatter::Append(const char* line, size_t length, uint32_t date,
     ++number;
     // number , date , time , payload: the date and time fields are written anew where they are valid
     const char* field = NextComma(number, end);
-    out.append(number, field - number);
+    out.Append(number, size_t(field - number));
     const QByteArray* const texts[] = {DateText(date), TimeText(time)};
     for (const QByteArray* text : texts) {
         if (field == end)
             return;
         const char* next = NextComma(field + 1, end);
-        out += ',';
+        out.Append(",", 1);
         if (text)
-            out += *text;
+            out.Append(*text);
         else
-            out.append(field + 1, next - field - 1);
+            out.Append(field + 1, size_t(next - field - 1));
         field = next;
     }
-    out.append(field, end - field);
+    out.Append(field, size_t(end - field));
 }

@@ -198,9 +198,9 @@ TEST(DsdRecordText, ReadsAsThePageShowsIt)
     TDsdRecordFormatter british(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QStringList texts;
     for (uint32_t i = 0; i < loaded.file.Count(); ++i) {
-        QByteArray text;
+        TDsdTextBuffer text;
         ASSERT_TRUE(reader.AppendText(i, british, text)) << reader.Error().toStdString();
-        texts << QString::fromUtf8(text);
+        texts << QString::fromUtf8(text.ToByteArray());
     }
     EXPECT_EQ(texts, (QStringList{"1,18/02/2008,15:25:21,2975,kg,GROSS,0,kg,TARE,19,p",
                                   "*****,RECORD TAMPER,2,18/02/2008,15:26:00,2976,kg,GROSS,0,kg,TARE,19,p",
