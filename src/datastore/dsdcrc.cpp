@@ -112,6 +112,11 @@ void DsdCrc16Pair(uint16_t seed, const char* first, size_t firstLength, uint16_t
         crcA = Step16(crcA, a);
         crcB = Step16(crcB, b);
     }
+    // Lines of a file differ little in length: the rest is mostly eight bytes each, then a few.
+    for (; firstLength >= 8 && secondLength >= 8; firstLength -= 8, secondLength -= 8, a += 8, b += 8) {
+        crcA = Step<8>(crcA, a);
+        crcB = Step<8>(crcB, b);
+    }
     firstCrc = uint16_t(Crc(crcA, a, firstLength));
     secondCrc = uint16_t(Crc(crcB, b, secondLength));
 }

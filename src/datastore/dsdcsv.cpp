@@ -1,6 +1,7 @@
 #include "datastore/dsdcsv.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 #include "datastore/dsdfile.h"
@@ -39,6 +40,21 @@ private:
     TDsdTextBuffer m_text;
 };
 
+// Runs `here` on this thread and `there` on another (or after it, when no thread is to be had).
+template <typename Here, typename There> bool SideBySide(Here here, There there)
+{
+    std::thread other;
+    try {
+        other = std::thread(there);
+    } catch (const std::system_error&) {
+        there();
+    }
+    const bool done = here();
+    if (other.joinable())
+        other.join();
+    return done;
+}
+
 } // namespace
 
 TDsdCsvResult DsdExtractCsv(const TDsdFile& file, uint32_t first, uint32_t last, const QString& path,
@@ -53,9 +69,8 @@ TDsdCsvResult DsdExtractCsv(const TDsdFile& file, uint32_t first, uint32_t last,
         const uint64_t to = std::min<uint64_t>(end, from + kProgressEvery);
         const uint64_t middle = to - from >= kWorthASecondCore ? from + (to - from) / 2 : to;
         bool secondDone = true;
-        std::thread second([&] { secondDone = lanes[1].Format(middle, to); });
-        const bool firstDone = lanes[0].Format(from, middle);
-        second.join();
+        const bool firstDone = SideBySide([&] { return lanes[0].Format(from, middle); },
+                                          [&] { secondDone = lanes[1].Format(middle, to); });
         if (!firstDone || !secondDone) {
             result.error = firstDone ? lanes[1].Error() : lanes[0].Error();
             return result; // the file chosen stays as it was

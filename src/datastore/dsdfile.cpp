@@ -64,7 +64,11 @@ TDsdLoadReport TDsdFile::Load(const QString& path, const QString& serialText, co
     report.loaded = true;
     if (scan.readFailed) {
         qCDebug(lcDataStore).noquote() << scan.readError;
-        report.messages << QStringLiteral("Read of Data Store for \"%1\" failed.").arg(serialText);
+        report.messages << (scan.outOfMemory
+                                ? QStringLiteral("Not enough memory to load the whole data store file of %1: the "
+                                                 "records loaded before stay.")
+                                      .arg(serialText)
+                                : QStringLiteral("Read of Data Store for \"%1\" failed.").arg(serialText));
     }
     if (m_fileFlags != 0) {
         qCDebug(lcDataStore).noquote() << kTamperWarning;

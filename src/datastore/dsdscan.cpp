@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include <QFile>
@@ -28,6 +30,7 @@ struct RangeScan
     uint64_t afterMarker = 0;
     uint64_t next = 0; // where the line after the last one scanned starts
     bool failed = false;
+    bool outOfMemory = false;
     QString error;
 };
 
@@ -99,9 +102,8 @@ void Reserve(IndexPart& part, uint64_t bytes)
 }
 
 // Scans the lines of [begin, end): `begin` starts a line, `end` follows an LF or ends the file.
-void ScanRange(const QString& path, uint64_t begin, uint64_t end, bool scrambled, RangeScan& out)
+void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled, RangeScan& out)
 {
-    out.next = begin;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(qint64(begin))) {
         out.failed = true;
@@ -169,6 +171,19 @@ void ScanRange(const QString& path, uint64_t begin, uint64_t end, bool scrambled
     }
 }
 
+// A range's index that outgrows the memory ends the range like a read error: the records before stay.
+void ScanRange(const QString& path, uint64_t begin, uint64_t end, bool scrambled, RangeScan& out)
+{
+    out.next = begin;
+    try {
+        ScanLines(path, begin, end, scrambled, out);
+    } catch (const std::bad_alloc&) {
+        out.failed = true;
+        out.outOfMemory = true;
+        out.error = QStringLiteral("out of memory");
+    }
+}
+
 // Range ends: just after the first line end at or after each of `count` - 1 even cuts.
 std::vector<uint64_t> RangeEnds(const QString& path, uint64_t size, int count)
 {
@@ -220,6 +235,7 @@ void Join(std::vector<RangeScan>& ranges, uint64_t size, ScanResult& result)
         result.endStart = range.next;
         if (range.failed) {
             result.readFailed = true;
+            result.outOfMemory = range.outOfMemory;
             result.readError = range.error;
             break;
         }
@@ -243,9 +259,17 @@ ScanResult ScanFile(const QString& path, uint64_t size, bool scrambled, int thre
     const std::vector<uint64_t> ends = RangeEnds(path, size, ThreadCount(size, threads));
     std::vector<RangeScan> ranges(ends.size());
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < ends.size(); ++i)
-        workers.emplace_back(ScanRange, path, ends[i - 1], ends[i], scrambled, std::ref(ranges[i]));
+    size_t started = 1;
+    try {
+        for (; started < ends.size(); ++started)
+            workers.emplace_back(ScanRange, path, ends[started - 1], ends[started], scrambled,
+                                 std::ref(ranges[started]));
+    } catch (const std::system_error&) {
+        // no more threads to be had: the ranges left are scanned here
+    }
     ScanRange(path, 0, ends[0], scrambled, ranges[0]);
+    for (size_t i = started; i < ends.size(); ++i)
+        ScanRange(path, ends[i - 1], ends[i], scrambled, ranges[i]);
     for (std::thread& worker : workers)
         worker.join();
     ScanResult result;

@@ -31,6 +31,7 @@ struct ScanResult
     uint64_t endStart = 0;        // where the line after the last record starts (the end marker)
     uint8_t endFlags = 0;         // FileIncomplete: no end marker; FileTamper: a damaged one
     bool readFailed = false;      // the records read before the failure are kept
+    bool outOfMemory = false;     // the failure: the index outgrew the memory
     QString readError;
 };
 

@@ -217,6 +217,7 @@ const QStringList kNotShown{
     "*****,TAMPER: END MARKER",
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
     "the file ended early",
+    "out of memory",
 };
 
 struct SourceText
