@@ -36,7 +36,7 @@ void UnscrambleInto(char* plain, const char* stored, size_t length)
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= length; i += 8) {
+        for (; i + 8 <= std::min(length, kOffsetWords * 8); i += 8) {
             uint64_t x;
             std::memcpy(&x, stored + i, 8);
             const uint64_t y = kOffsets[i / 8];

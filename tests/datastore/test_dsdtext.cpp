@@ -57,6 +57,17 @@ TEST(DsdLine, WritesTheKnownLineAndItsEndMarker)
     QByteArray back = scrambled;
     UnscrambleLine(back.data(), size_t(back.size()));
     EXPECT_EQ(back, plain);
+
+    // Past place 256 the offsets wrap; the walk back from a file's end reads lines of 256 bytes.
+    QByteArray bytes(300, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 37);
+    QByteArray stored = bytes;
+    ScrambleLine(stored.data(), size_t(stored.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(uint8_t(stored[i]), uint8_t(uint8_t(bytes[i]) + 7 + i + 1)) << i;
+    UnscrambleLine(stored.data(), size_t(stored.size()));
+    EXPECT_EQ(stored, bytes);
 }
 
 TEST(DsdLine, RefusesLinesThatWouldNotReadBackAsWritten)
