@@ -49,26 +49,27 @@ void UnscrambleInto(char* plain, const char* stored, size_t length)
 }
 
 // One field the quick way: digits and letters only, ended by "," within 20 characters, which
-// reads as ReadNumberField reads it. False when the field needs the careful way.
-template <uint32_t Base> inline bool QuickField(const char*& cursor, const char* end, uint32_t& value)
+// reads as ReadNumberField reads it. False when the field needs the careful way. The line ends in
+// a line end, where reading stops.
+template <uint32_t Base> inline bool QuickField(const char*& cursor, uint32_t& value)
 {
     const char* start = cursor;
     uint32_t v = 0;
-    for (uint8_t digit; cursor < end && (digit = kDigitValues[uint8_t(*cursor)]) < 36; ++cursor)
+    for (uint8_t digit; (digit = kDigitValues[uint8_t(*cursor)]) < 36; ++cursor)
         v = v * Base + digit;
     value = v;
-    return cursor < end && *cursor == ',' && cursor - start <= 20;
+    return *cursor == ',' && cursor - start <= 20;
 }
 
 // Fields 1..5 of a line of ordinary fields; false when any needs the careful way.
-inline bool QuickFields(const char* line, const char* end, LineFields& fields, const char*& checked)
+inline bool QuickFields(const char* line, LineFields& fields, const char*& checked)
 {
     const char* cursor = line;
-    if (!QuickField<36>(cursor, end, fields.checksum))
+    if (!QuickField<36>(cursor, fields.checksum))
         return false;
     checked = cursor;
-    return QuickField<36>(++cursor, end, fields.sequence) && QuickField<10>(++cursor, end, fields.number) &&
-           QuickField<10>(++cursor, end, fields.date) && QuickField<10>(++cursor, end, fields.time);
+    return QuickField<36>(++cursor, fields.sequence) && QuickField<10>(++cursor, fields.number) &&
+           QuickField<10>(++cursor, fields.date) && QuickField<10>(++cursor, fields.time);
 }
 
 // Fields 1..5 as ReadNumberField reads them; `line` ends in line ends (kTerminators of them).
@@ -113,20 +114,27 @@ struct PreparedLine
     const char* end = nullptr;     // ... up to here
     char copy[kMaxLineLength + kTerminators];
 
-    void Prepare(const char* stored, size_t length, bool scrambled)
+    // `lfFollows`: the stored line's LF follows it in memory, so a short plain line is read in place.
+    void Prepare(const char* stored, size_t length, bool scrambled, bool lfFollows)
     {
+        const bool inPlace = lfFollows && !scrambled && length <= kMaxLineLength;
         length = std::min(length, kMaxLineLength);
         const char* line = stored;
-        if (scrambled) {
-            UnscrambleInto(copy, stored, length);
+        if (!inPlace) {
+            if (scrambled)
+                UnscrambleInto(copy, stored, length);
+            else
+                std::memcpy(copy, stored, length);
+            std::memset(copy + length, '\n', kTerminators);
             line = copy;
         }
         end = line + length;
         checked = line;
-        if (!QuickFields(line, end, fields, checked)) {
-            if (line != copy)
+        if (!QuickFields(line, fields, checked)) {
+            if (inPlace) {
                 std::memcpy(copy, stored, length);
-            std::memset(copy + length, '\n', kTerminators);
+                std::memset(copy + length, '\n', kTerminators);
+            }
             CarefulFields(copy, fields, checked);
             end = copy + length;
         }
@@ -145,7 +153,7 @@ struct PreparedLine
 LineFields ParseStoredLine(const char* stored, size_t length, bool scrambled)
 {
     PreparedLine line;
-    line.Prepare(stored, length, scrambled);
+    line.Prepare(stored, length, scrambled, false);
     line.Check(DsdCrc16(kCrcSeed, line.checked, line.CheckedLength()));
     return line.fields;
 }
@@ -155,8 +163,8 @@ void ParseStoredLinePair(const char* first, size_t firstLength, LineFields& firs
 {
     PreparedLine a;
     PreparedLine b;
-    a.Prepare(first, firstLength, scrambled);
-    b.Prepare(second, secondLength, scrambled);
+    a.Prepare(first, firstLength, scrambled, true);
+    b.Prepare(second, secondLength, scrambled, true);
     uint16_t crcA = 0;
     uint16_t crcB = 0;
     DsdCrc16Pair(kCrcSeed, a.checked, a.CheckedLength(), crcA, b.checked, b.CheckedLength(), crcB);

@@ -52,6 +52,7 @@ struct LineFields
 // malformed field leaves the later ones 0.
 LineFields ParseStoredLine(const char* stored, size_t length, bool scrambled);
 // Two lines at once, as fast as one where a core can run both side by side (a whole file's load).
+// Each line's LF must follow it in memory.
 void ParseStoredLinePair(const char* first, size_t firstLength, LineFields& firstFields, const char* second,
                          size_t secondLength, LineFields& secondFields, bool scrambled);
 // FileTamper unless `sequence` follows `lastSeq` (or is kAnySequence); `lastSeq` becomes `sequence`.
