@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Dsd {
 
 namespace {
@@ -94,11 +98,69 @@ const unsigned char* Bytes(const char* bytes)
     return reinterpret_cast<const unsigned char*>(bytes);
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define N7_CARRYLESS_CRC 1
+
+// On processors with carry-less multiplication, sixteen bytes a fold: the block so far, moved 128
+// bits on (times x^128 modulo the polynomial, in two halves), added to the next block; the last
+// block then goes through the tables. In the reflected order of the register, bit i of a 64-bit
+// half stands for x^(63-i), and a product carries one x too many, hence x^191 and x^127.
+constexpr unsigned long long kFoldHigh = 0xccd0000000000000ull; // x^191 mod P, reflected
+constexpr unsigned long long kFoldLow = 0xc100000000000000ull;  // x^127 mod P, reflected
+// Byte i - 16 where 16 <= i < 32, else 0x80 (a zero from the shuffle).
+constexpr unsigned char kShifts[48] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                       0x80, 0x80, 0x80, 0x80, 0,    1,    2,    3,    4,    5,    6,    7,
+                                       8,    9,    10,   11,   12,   13,   14,   15,   0x80, 0x80, 0x80, 0x80,
+                                       0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i block)
+{
+    const __m128i constants = _mm_set_epi64x((long long)kFoldLow, (long long)kFoldHigh);
+    return _mm_xor_si128(_mm_clmulepi64_si128(block, constants, 0x00), _mm_clmulepi64_si128(block, constants, 0x11));
+}
+
+// At least 16 bytes.
+__attribute__((target("pclmul,sse4.1"))) uint32_t CarrylessCrc(uint32_t seed, const unsigned char* p, size_t length)
+{
+    const unsigned char* end = p + length;
+    __m128i block = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_cvtsi32_si128(int(seed)));
+    for (p += 16; end - p >= 16; p += 16)
+        block = _mm_xor_si128(Fold(block), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (const size_t rest = size_t(end - p); rest > 0) {
+        // The block's first `rest` bytes go 128 bits on; the others and the rest of the line make the last block.
+        const __m128i early = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShifts + rest));
+        const __m128i late = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShifts + rest + 16));
+        const __m128i last16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        const __m128i moved = _mm_shuffle_epi8(block, early);
+        block = _mm_xor_si128(Fold(moved), _mm_blendv_epi8(last16, _mm_shuffle_epi8(block, late), early));
+    }
+    unsigned char last[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), block);
+    return Crc(0, last, 16);
+}
+
+bool CarrylessAvailable()
+{
+    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return available;
+}
+#endif
+
+// The checksum of at least 16 bytes the fastest way the processor allows.
+inline uint32_t LongCrc(uint32_t seed, const unsigned char* p, size_t length)
+{
+#ifdef N7_CARRYLESS_CRC
+    if (CarrylessAvailable())
+        return CarrylessCrc(seed, p, length);
+#endif
+    return Crc(seed, p, length);
+}
+
 } // namespace
 
 uint16_t DsdCrc16(uint16_t seed, const char* bytes, size_t length)
 {
-    return uint16_t(Crc(seed, Bytes(bytes), length));
+    return uint16_t(length >= 16 ? LongCrc(seed, Bytes(bytes), length) : Crc(seed, Bytes(bytes), length));
 }
 
 void DsdCrc16Pair(uint16_t seed, const char* first, size_t firstLength, uint16_t& firstCrc, const char* second,
@@ -106,6 +168,13 @@ void DsdCrc16Pair(uint16_t seed, const char* first, size_t firstLength, uint16_t
 {
     const unsigned char* a = Bytes(first);
     const unsigned char* b = Bytes(second);
+#ifdef N7_CARRYLESS_CRC
+    if (firstLength >= 16 && secondLength >= 16 && CarrylessAvailable()) {
+        firstCrc = uint16_t(CarrylessCrc(seed, a, firstLength)); // the core runs both folds side by side
+        secondCrc = uint16_t(CarrylessCrc(seed, b, secondLength));
+        return;
+    }
+#endif
     uint32_t crcA = seed;
     uint32_t crcB = seed;
     for (; firstLength >= 16 && secondLength >= 16; firstLength -= 16, secondLength -= 16, a += 16, b += 16) {

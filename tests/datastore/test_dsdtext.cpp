@@ -28,7 +28,7 @@ uint16_t BitwiseCrc(uint16_t crc, const QByteArray& bytes)
 
 } // namespace
 
-TEST(DsdChecksum, SlicedEqualsBitwiseAtEveryLengthAndAlignment)
+TEST(DsdChecksum, FastWaysEqualBitwiseAtEveryLengthAndAlignment)
 {
     EXPECT_EQ(DsdCrc16(0, QByteArray("123456789")), 0xBB3D); // the CRC-16/ARC check value
     QRandomGenerator random(7);
@@ -38,7 +38,14 @@ TEST(DsdChecksum, SlicedEqualsBitwiseAtEveryLengthAndAlignment)
     for (int start = 0; start < 8; ++start)
         for (int length = 0; length < 260; ++length) {
             const QByteArray piece = bytes.mid(start, length);
-            ASSERT_EQ(DsdCrc16(0x7C19, piece), BitwiseCrc(0x7C19, piece)) << start << " " << length;
+            const uint16_t expected = BitwiseCrc(0x7C19, piece);
+            ASSERT_EQ(DsdCrc16(0x7C19, piece), expected) << start << " " << length;
+            const QByteArray other = bytes.mid(7 - start, 259 - length);
+            uint16_t first = 0, second = 0;
+            DsdCrc16Pair(0x7C19, piece.constData(), size_t(piece.size()), first, other.constData(),
+                         size_t(other.size()), second);
+            ASSERT_EQ(first, expected) << start << " " << length;
+            ASSERT_EQ(second, BitwiseCrc(0x7C19, other)) << start << " " << length;
         }
 }
 
