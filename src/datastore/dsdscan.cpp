@@ -12,7 +12,7 @@ namespace Dsd {
 
 namespace {
 
-constexpr size_t kChunkBytes = size_t(256) << 10; // read at a time, reused: stays in the core's cache
+constexpr size_t kChunkBytes = size_t(256) << 10;       // read at a time, reused: stays in the core's cache
 constexpr uint64_t kBytesPerThread = uint64_t(8) << 20; // below this a second core does not pay
 constexpr int kMaxThreads = 16;
 
