@@ -12,9 +12,9 @@ namespace Dsd {
 
 namespace {
 
-// A field that ends by its length may step over one more byte; two line ends behind the copy stop
-// every read there.
-constexpr size_t kTerminators = 8;
+// A field that ends by its length may step over one more byte; line ends behind the copy stop every
+// read there, and room for the words that read dates and times.
+constexpr size_t kTerminators = kLineReadAhead;
 
 constexpr uint8_t Offset(size_t index) // index from 0
 {
@@ -61,6 +61,35 @@ template <uint32_t Base> inline bool QuickField(const char*& cursor, uint32_t& v
     return *cursor == ',' && cursor - start <= 20;
 }
 
+// Eight decimal digits in a word (first digit in the lowest byte): their value, or false.
+inline bool EightDigits(uint64_t v, uint32_t& value)
+{
+    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+    if (((v & kHighNibbles) | (((v + 0x0606060606060606ull) & kHighNibbles) >> 4)) != 0x3333333333333333ull)
+        return false; // some byte is no "0".."9"
+    v -= 0x3030303030303030ull;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    value = uint32_t((v * 10000 + (v >> 32)) & 0xFFFFFFFFull);
+    return true;
+}
+
+// A date of eight digits or a time of six, then ",", read a word at a time; otherwise digit by digit.
+template <size_t Digits> inline bool DecimalField(const char*& cursor, uint32_t& value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t word;
+        std::memcpy(&word, cursor, 8);
+        if (Digits == 6)
+            word = (word << 16) | 0x3030; // two leading zeros
+        if (cursor[Digits] == ',' && EightDigits(word, value)) {
+            cursor += Digits;
+            return true;
+        }
+    }
+    return QuickField<10>(cursor, value);
+}
+
 // Fields 1..5 of a line of ordinary fields; false when any needs the careful way.
 inline bool QuickFields(const char* line, LineFields& fields, const char*& checked)
 {
@@ -69,7 +98,7 @@ inline bool QuickFields(const char* line, LineFields& fields, const char*& check
         return false;
     checked = cursor;
     return QuickField<36>(++cursor, fields.sequence) && QuickField<10>(++cursor, fields.number) &&
-           QuickField<10>(++cursor, fields.date) && QuickField<10>(++cursor, fields.time);
+           DecimalField<8>(++cursor, fields.date) && DecimalField<6>(++cursor, fields.time);
 }
 
 // Fields 1..5 as ReadNumberField reads them; `line` ends in line ends (kTerminators of them).

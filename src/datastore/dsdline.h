@@ -52,7 +52,8 @@ struct LineFields
 // malformed field leaves the later ones 0.
 LineFields ParseStoredLine(const char* stored, size_t length, bool scrambled);
 // Two lines at once, as fast as one where a core can run both side by side (a whole file's load).
-// Each line's LF must follow it in memory.
+// Each line's LF must follow it in memory, and kLineReadAhead bytes after it must be readable.
+inline constexpr size_t kLineReadAhead = 16;
 void ParseStoredLinePair(const char* first, size_t firstLength, LineFields& firstFields, const char* second,
                          size_t secondLength, LineFields& secondFields, bool scrambled);
 // FileTamper unless `sequence` follows `lastSeq` (or is kAnySequence); `lastSeq` becomes `sequence`.

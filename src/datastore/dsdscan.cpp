@@ -112,15 +112,15 @@ void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled
     }
     Reserve(out.part, end - begin);
     RangeScanner scanner(scrambled, out);
-    std::vector<char> buffer(kChunkBytes);
-    char head[kMaxLineLength]; // the start of a line longer than the buffer
+    std::vector<char> buffer(kChunkBytes + kLineReadAhead); // a line's fields may be read in words past its end
+    char head[kMaxLineLength];                              // the start of a line longer than the buffer
     size_t headLength = 0;
     uint64_t longStart = 0;
     bool longLine = false;
     uint64_t pos = begin; // file offset of buffer[0]
     size_t have = 0;
     for (;;) {
-        const size_t want = size_t(std::min<uint64_t>(buffer.size() - have, end - (pos + have)));
+        const size_t want = size_t(std::min<uint64_t>(kChunkBytes - have, end - (pos + have)));
         const qint64 got = want > 0 ? file.read(buffer.data() + have, qint64(want)) : 0;
         if (got < 0 || (got == 0 && want > 0)) {
             out.failed = true;
@@ -152,7 +152,7 @@ void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled
                 return;
             }
         }
-        if (lineStart == 0 && have == buffer.size()) { // no line end in a full buffer
+        if (lineStart == 0 && have == kChunkBytes) { // no line end in a full buffer
             if (!longLine) {
                 longLine = true;
                 longStart = pos;
