@@ -7,11 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/filesizelimit.h"
 #include "datastore/dsdcsv.h"
 #include "datastore/dsdfileio.h"
 #include "link/tracesink.h"
 #include "tests/datastore/dsdfiles.h"
+
+#ifdef Q_OS_LINUX
+#include "common/filesizelimit.h"
+#endif
 
 namespace {
 
@@ -67,12 +70,14 @@ TEST(DsdWrite, RefusalsAndAFullDiskAreReported)
     const qint64 size = file.size();
     EXPECT_TRUE(Dsd::DsdRecordWriteToFile(file, 2, "2," + QString(250, '9'), true).startsWith("Record too long"));
     EXPECT_EQ(file.size(), size); // nothing of it written
+#ifdef Q_OS_LINUX
     QString error;
     {
         const FileSizeLimit fullDisk(rlim_t(size + 10));
         error = Dsd::DsdRecordWriteToFile(file, 2, WeighingText(2), true);
     }
     EXPECT_TRUE(error.startsWith("Could not write \"" + file.fileName() + "\"")) << error.toStdString();
+#endif
 }
 
 TEST(DsdFileIo, ReadsLinesBackwardsFromTheEnd)
