@@ -44,7 +44,7 @@ TDsdLoadReport TDsdFile::Load(const QString& path, const QString& serialText, co
     if (QFile file(path); !info.isFile() || !file.open(QIODevice::ReadOnly))
         return Refused(QStringLiteral("Error: file did not open properly: %1").arg(path));
 
-    Dsd::ScanResult scan = Dsd::ScanFile(path, uint64_t(info.size()), options.scrambled, options.threads);
+    Dsd::ScanResult scan = Dsd::ScanFile(path, uint64_t(info.size()), options.scrambled, options.ranges);
     m_path = path;
     m_scrambled = options.scrambled;
     m_size = info.size();

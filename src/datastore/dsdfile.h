@@ -43,7 +43,7 @@ public:
     {
         bool scrambled = true;      // read the stored form ("-z" turns it off)
         qint64 maxSize = 500000000; // "-m": larger files are refused
-        int threads = 0;            // cores to verify on; 0: all
+        int ranges = 0;             // byte ranges the cores verify; 0: a few for each core
     };
 
     // Drops what was loaded, then loads and verifies the file at `path`; `serialText` is the

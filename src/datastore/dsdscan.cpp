@@ -1,6 +1,7 @@
 #include "datastore/dsdscan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -12,9 +13,10 @@ namespace Dsd {
 
 namespace {
 
-constexpr size_t kChunkBytes = size_t(256) << 10;       // read at a time, reused: stays in the core's cache
-constexpr uint64_t kBytesPerThread = uint64_t(8) << 20; // below this a second core does not pay
-constexpr int kMaxThreads = 16;
+constexpr size_t kChunkBytes = size_t(256) << 10;      // read at a time, reused: stays in the core's cache
+constexpr uint64_t kBytesPerRange = uint64_t(8) << 20; // below this a second core does not pay
+constexpr uint64_t kRangesPerCore = 4;                 // a core slowed by other work leaves its share to the others
+constexpr int kMaxRanges = 64;
 
 // What one byte range holds, before the ranges are joined.
 struct RangeScan
@@ -212,14 +214,15 @@ std::vector<uint64_t> RangeEnds(const QString& path, uint64_t size, int count)
     return ends;
 }
 
-// `threads` when given (tests cut small files into many ranges); otherwise the cores, where the
+// `ranges` when given (tests cut small files into many); otherwise a few for each core, where the
 // file is large enough to share.
-int ThreadCount(uint64_t size, int threads)
+int RangeCount(uint64_t size, int ranges)
 {
-    if (threads > 0)
-        return std::min(threads, kMaxThreads);
+    if (ranges > 0)
+        return std::min(ranges, kMaxRanges);
     const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::min({cores, uint64_t(kMaxThreads), std::max<uint64_t>(1, size / kBytesPerThread)}));
+    const uint64_t perCores = cores > 1 ? cores * kRangesPerCore : 1;
+    return int(std::min({perCores, uint64_t(kMaxRanges), std::max<uint64_t>(1, size / kBytesPerRange)}));
 }
 
 // The ranges in file order: the sequence rule across their seams, the first end marker, the end.
@@ -254,26 +257,29 @@ void Join(std::vector<RangeScan>& ranges, uint64_t size, ScanResult& result)
 
 } // namespace
 
-ScanResult ScanFile(const QString& path, uint64_t size, bool scrambled, int threads)
+ScanResult ScanFile(const QString& path, uint64_t size, bool scrambled, int ranges)
 {
-    const std::vector<uint64_t> ends = RangeEnds(path, size, ThreadCount(size, threads));
-    std::vector<RangeScan> ranges(ends.size());
+    const std::vector<uint64_t> ends = RangeEnds(path, size, RangeCount(size, ranges));
+    std::vector<RangeScan> scans(ends.size());
+    // Each core takes the next range not yet taken until none is left.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next++) < scans.size();)
+            ScanRange(path, i == 0 ? 0 : ends[i - 1], ends[i], scrambled, scans[i]);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> workers;
-    size_t started = 1;
     try {
-        for (; started < ends.size(); ++started)
-            workers.emplace_back(ScanRange, path, ends[started - 1], ends[started], scrambled,
-                                 std::ref(ranges[started]));
+        while (workers.size() + 1 < std::min(cores, scans.size()))
+            workers.emplace_back(work);
     } catch (const std::system_error&) {
-        // no more threads to be had: the ranges left are scanned here
+        // no more threads to be had: those there take the ranges
     }
-    ScanRange(path, 0, ends[0], scrambled, ranges[0]);
-    for (size_t i = started; i < ends.size(); ++i)
-        ScanRange(path, ends[i - 1], ends[i], scrambled, ranges[i]);
+    work();
     for (std::thread& worker : workers)
         worker.join();
     ScanResult result;
-    Join(ranges, size, result);
+    Join(scans, size, result);
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The one streaming pass that loads a data store file: it finds the lines, parses and checks each
 // and notes where every record starts, without keeping the lines. Lines verify independently, so
-// the file is cut into byte ranges at line ends and each range is scanned on a core of its own;
-// only the sequence rule between ranges and the end marker are settled afterwards, in order.
+// the file is cut into byte ranges at line ends, which the cores take one after another; only the
+// sequence rule between ranges and the end marker are settled afterwards, in order.
 
 #include <cstdint>
 #include <vector>
@@ -35,8 +35,8 @@ struct ScanResult
     QString readError;
 };
 
-// Scans the `size` bytes of the file at `path`, read with the scrambling `scrambled`, on up to
-// `threads` cores (0: as many as the machine has).
-ScanResult ScanFile(const QString& path, uint64_t size, bool scrambled, int threads);
+// Scans the `size` bytes of the file at `path`, read with the scrambling `scrambled`, on every
+// core, cut into `ranges` byte ranges (0: a few for each core, where the file is large enough).
+ScanResult ScanFile(const QString& path, uint64_t size, bool scrambled, int ranges);
 
 } // namespace Dsd

@@ -51,13 +51,13 @@ inline QByteArray Stored(const QList<QByteArray>& lines, bool scrambled)
 class LoadedBytes
 {
 public:
-    explicit LoadedBytes(const QByteArray& bytes, bool scrambled = false, int threads = 1)
+    explicit LoadedBytes(const QByteArray& bytes, bool scrambled = false, int ranges = 1)
     {
         QLoggingCategory::setFilterRules("n7.datastore.debug=false"); // the debug window's lines
         WriteFile(Path(), bytes);
         TDsdFile::Options options;
         options.scrambled = scrambled;
-        options.threads = threads;
+        options.ranges = ranges;
         report = file.Load(Path(), "      1234", options);
     }
     QString Path() const { return m_dir.filePath(".isn.bbbbbbdfgj"); }

@@ -124,17 +124,17 @@ std::vector<uint8_t> RecordFlags(const TDsdFile& file)
 
 } // namespace
 
-// Each case in both stored forms, verified on one core and cut into ranges for four.
+// Each case in both stored forms, verified whole and cut into four ranges that the cores share.
 TEST(DsdFileLoad, FlagsEveryEdgeCaseAsSpecified)
 {
     for (const EdgeCase& c : EdgeCases())
         for (const bool scrambled : {false, true})
-            for (const int threads : {1, 4}) {
-                SCOPED_TRACE(std::string(c.what) + (scrambled ? ", scrambled" : ", plain") + ", threads " +
-                             std::to_string(threads));
+            for (const int ranges : {1, 4}) {
+                SCOPED_TRACE(std::string(c.what) + (scrambled ? ", scrambled" : ", plain") + ", ranges " +
+                             std::to_string(ranges));
                 Lines lines = CleanLines(5);
                 c.alter(lines);
-                const LoadedBytes loaded(Stored(lines, scrambled), scrambled, threads);
+                const LoadedBytes loaded(Stored(lines, scrambled), scrambled, ranges);
                 EXPECT_TRUE(loaded.report.loaded);
                 EXPECT_EQ(RecordFlags(loaded.file), c.recordFlags);
                 EXPECT_EQ(loaded.file.EndFlags(), c.endFlags);
@@ -229,20 +229,20 @@ TEST(DsdRecordText, RefusesAFileThatChangedSinceItWasLoaded)
 }
 
 // Ranges cut anywhere, down to one line each and ranges with none, give the same index.
-TEST(DsdFileLoad, ManyCoresGiveTheSameIndexAsOne)
+TEST(DsdFileLoad, ManyRangesGiveTheSameIndexAsOne)
 {
     Lines lines = CleanLines(60);
     lines.removeAt(17);
     lines[30].replace(",kg,", ",lb,");
     const QByteArray bytes = Stored(lines, true);
     const LoadedBytes one(bytes, true, 1);
-    for (const int threads : {2, 3, 7, 16}) {
-        const LoadedBytes many(bytes, true, threads);
-        ASSERT_EQ(many.file.Count(), one.file.Count()) << threads;
+    for (const int ranges : {2, 3, 7, 16}) {
+        const LoadedBytes many(bytes, true, ranges);
+        ASSERT_EQ(many.file.Count(), one.file.Count()) << ranges;
         for (uint32_t i = 0; i <= one.file.Count(); ++i)
-            ASSERT_EQ(many.file.LineStart(i), one.file.LineStart(i)) << threads << " " << i;
+            ASSERT_EQ(many.file.LineStart(i), one.file.LineStart(i)) << ranges << " " << i;
         for (uint32_t i = 0; i < one.file.Count(); ++i) {
-            ASSERT_EQ(many.file.Flags(i), one.file.Flags(i)) << threads << " " << i;
+            ASSERT_EQ(many.file.Flags(i), one.file.Flags(i)) << ranges << " " << i;
             ASSERT_EQ(many.file.Number(i), one.file.Number(i));
             ASSERT_EQ(many.file.Date(i), one.file.Date(i));
             ASSERT_EQ(many.file.Time(i), one.file.Time(i));

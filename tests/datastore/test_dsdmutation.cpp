@@ -1,5 +1,5 @@
-// A thousand random alterations of a clean file, in both stored forms and cut into ranges for one
-// to three cores: every one that changes a record's content, order or count, or the end marker, is
+// A thousand random alterations of a clean file, in both stored forms and cut into one to three
+// ranges: every one that changes a record's content, order or count, or the end marker, is
 // flagged. The only alterations that load clean respell a line's checksum field without changing
 // its value (a blank, a leading zero, a letter's case): the checksum covers the line after that
 // field, and the reader skips blanks and takes either case by design.
