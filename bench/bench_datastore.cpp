@@ -6,7 +6,7 @@
 //   csv   extracting every record to a CSV file (written safely: synced, then renamed)
 //   copy  `cp` of a file of the CSV's size, then `sync` of the copy: as safe as the extract
 //         (the figure of `cp` alone is printed beside it)
-// Each figure is the best of three runs. "--scrambled" measures the stored form that the program
+// Each figure is the best of several runs. "--scrambled" measures the stored form that the program
 // writes by default; without it the file is in the plain form ("-z").
 //
 // Prints the figures and, as its last line:
@@ -32,7 +32,9 @@
 namespace {
 
 constexpr qint64 kTargetBytes = 499900000; // the default limit is 500000000
-constexpr int kRuns = 3;
+constexpr int kRuns = 3;                   // for the extraction and the copy
+constexpr int kShortRuns = 7;              // for the load and cat, each a fraction of a second: other work on the
+                                           // machine then hides less
 
 // Record `k`: one weighing every 4 seconds or so from the first of January.
 QString Weighing(uint32_t k)
@@ -72,10 +74,10 @@ uint32_t WriteFile(const QString& path, bool scrambled)
     return k;
 }
 
-double Best(const std::function<void()>& run)
+double Best(const std::function<void()>& run, int runs = kRuns)
 {
     double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         run();
@@ -116,15 +118,17 @@ int main(int argc, char** argv)
     std::printf("file: %lld bytes, %u records, %s form\n", size, records, scrambled ? "scrambled" : "plain");
 
     Run("cat", {path}); // the page cache warm
-    const double cat = Best([&] { Run("cat", {path}); });
+    const double cat = Best([&] { Run("cat", {path}); }, kShortRuns);
 
     TDsdFile file;
     TDsdFile::Options options;
     options.scrambled = scrambled;
-    const double load = Best([&] {
-        if (!file.Load(path, "1234", options).loaded)
-            qFatal("load failed");
-    });
+    const double load = Best(
+        [&] {
+            if (!file.Load(path, "1234", options).loaded)
+                qFatal("load failed");
+        },
+        kShortRuns);
     if (file.Count() != records || file.FileFlags() != 0)
         qFatal("loaded %u records, flags %d", file.Count(), file.FileFlags());
 
