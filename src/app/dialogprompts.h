@@ -31,6 +31,7 @@ public:
     bool PrintDialog(QPrinter& printer) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
+    bool AbsCalDialog(TAbsCalFields& fields) override;
     void BeginBusy() override;
     void EndBusy() override;
 
