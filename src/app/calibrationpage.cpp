@@ -99,7 +99,7 @@ void TCalibrationPage::BuildControls()
         Named(new QPushButton("Set", points), "BtnLSet", "Set the selected point with a test weight on the platform");
     BtnLClear = Named(new QPushButton("Clear", points), "BtnLClear", "Clear the selected point");
     auto* pointGrid = new QGridLayout(points);
-    pointGrid->addWidget(LBxLCal, 0, 0, 3, 1);
+    pointGrid->addWidget(LBxLCal, 0, 0, 3, 1, Qt::AlignTop);
     pointGrid->addWidget(BtnLSet, 0, 1);
     pointGrid->addWidget(BtnLClear, 1, 1);
 

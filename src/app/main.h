@@ -72,6 +72,8 @@ public:
     TDevice& Device() const { return *m_device; }
     TMenuTree& MenuTree() const { return *m_menuTree; }
     TInstrumentSession& Session() const { return *m_session; }
+    // The calibration flow behind the Calibration page.
+    TCalibration& Calibration() const { return *m_calibration; }
     // Status panel 2 is red with yellow text: an instrument is known and its settings are unsaved.
     bool InstrumentPanelWarns() const;
 

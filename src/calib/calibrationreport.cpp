@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QLocale>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
 
 #include "device/device.h"
@@ -14,6 +16,7 @@ namespace {
 constexpr int kMvPerVoltDecimals = 4;
 constexpr int kLabelWidth = 30;
 constexpr int kColumnWidth = 16;
+constexpr double kMarginMm = 20;
 const QString kSignatureLine = QStringLiteral("______________________________");
 
 QString Weight(uint32_t value, const TCalibrationValues& values)
@@ -89,6 +92,7 @@ QString WritePdf(const QString& path, const QStringList& lines)
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(path);
     pdf.setDocName(lines.value(0));
+    pdf.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     QFont font(QString::fromLatin1(SettingsPrint::kFontFamily), SettingsPrint::kFontPoints);
     font.setStyleHint(QFont::TypeWriter); // where Courier New is missing, another fixed-pitch font
     return TextPages::Print(pdf, font, [&](int) { return lines; });
