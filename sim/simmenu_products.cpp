@@ -158,7 +158,8 @@ QString SimMenu::FieldText(int group, int code) const
             return identity ? QString::number(identity->SerialNumber()) : QString();
         }
         case 0xD0:
-            return TextSetting(SimMenuReg::TicketPrefix) + QStringLiteral("%1").arg(ticket, 6, 10, QLatin1Char('0'));
+            return TextSetting(SimMenuReg::TicketPrefix) + QStringLiteral("%1").arg(ticket, 6, 10, QLatin1Char('0')) +
+                   TextSetting(SimMenuReg::TicketSuffix);
         case 0xD1:
         case 0xD2:
         case 0xD3:

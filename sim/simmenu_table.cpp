@@ -137,7 +137,7 @@ std::vector<SimMenuItem> BuildTable()
 
     t.push_back(Menu(0x1100, "BUILD",
                      {R::Decimals, R::Units, R::Capacity, R::Resolution, 0x1105, 0x1106, 0x1107, 0x1108, 0x1109, 0x110A,
-                      0x110B, 0x110C}));
+                      0x110B, 0x110C, 0x110D}));
     t.push_back(Choice(R::Decimals, Options, "DP", Full, {"0", "0.0", "0.00", "0.000", "0.0000"}, 1));
     t.push_back(Choice(R::Units, Options, "UNITS", Full, {"kg", "g", "t", "lb", "oz", "none"}, 0));
     t.push_back(Number(R::Capacity, Unsigned, "CAP", Full | Alone, 1, 999999, 30000, kSimDisplayDecimals)
@@ -153,6 +153,7 @@ std::vector<SimMenuItem> BuildTable()
     t.push_back(Choice(0x110A, Switch, "Z.TRACK", Safe | Alone, {"OFF", "ON"}, 1));
     t.push_back(Number(0x110B, Unsigned, "GRAV", Full | Alone, 97500, 98500, 97960, 4)); // m/s2
     t.push_back(Number(0x110C, Weight, "OFFSET", Full | Alone, -99999, 99999, 0, kSimDisplayDecimals));
+    t.push_back(Number(0x110D, SmallNumber, "TEMP.TRM", Full | Alone, -10, 10, 0)); // temperature trim, counts
 
     t.push_back(Menu(0x1200, "OPTION", {R::UseProducts, 0x1202, 0x1203, R::Backlight, 0x1205, 0x1206, 0x1207, 0x1208}));
     t.push_back(Choice(R::UseProducts, Switch, "USE.PROD", Safe, {"OFF", "ON"}, 1));
@@ -178,7 +179,7 @@ std::vector<SimMenuItem> BuildTable()
 
     t.push_back(Menu(0xA300, "PRINT",
                      {R::Header1, R::Header2, R::TicketPrefix, R::ButtonFormat, R::TotalFormat, R::TicketNumber, 0xA306,
-                      0xA307, 0xA308}));
+                      0xA307, 0xA308, R::TicketSuffix}));
     t.push_back(String(R::Header1, "HEADER1", Safe | Alone, 24, "N7 WEIGHING"));
     t.push_back(String(R::Header2, "HEADER2", Safe | Alone, 24, "WEIGHBRIDGE 1"));
     t.push_back(String(R::TicketPrefix, "ID.PRFX", Safe | Alone, 6, "TK-"));
@@ -190,6 +191,7 @@ std::vector<SimMenuItem> BuildTable()
     t.push_back(Choice(0xA306, Options, "COPIES", Safe | Alone, {"1", "2", "3"}, 1, 1));
     t.push_back(Number(0xA307, SimItemType::Number, "FEED", Safe | Alone, 0, 20, 3)); // blank lines after a ticket
     t.push_back(Function(0xA308, Action, "PRN.TEST"));
+    t.push_back(String(R::TicketSuffix, "ID.SFX", Safe | Alone, 3, ""));
 
     QList<quint16> setpointMenu{R::SetpointCount};
     for (int n = 1; n <= 4; ++n) {

@@ -52,6 +52,7 @@ inline constexpr quint16 SetpointCount = 0x1401;
 inline constexpr quint16 Header1 = 0xA301;
 inline constexpr quint16 Header2 = 0xA302;
 inline constexpr quint16 TicketPrefix = 0xA303;
+inline constexpr quint16 TicketSuffix = 0xA309;
 inline constexpr quint16 ButtonFormat = 0xA304; // "BUT.PRN"
 inline constexpr quint16 TicketNumber = 0xA305;
 inline constexpr quint16 TotalFormat = 0xA31E; // "TOT.PRN"

@@ -55,6 +55,7 @@ TEST_F(EditorOnSim, RangeChecksAreSignedOrUnsignedByType)
     const Case cases[] = {
         // A small number's minimum comes as 16 bits (FFEC) and is sign-extended; -10 goes out in 32.
         {"BUILD/Z.LO", "-20 to 0", "-10", "1108:FFFFFFF6", "-21"},
+        {"BUILD/TEMP.TRM", "-10 to 10", "-10", "110D:FFFFFFF6", "11"}, // minimum FFF6, maximum 000A
         // Unsigned: bit 31 set is in range; a negative value is not wrapped into one.
         {"PRINT/TKT.NUM", "0 to 4294967295", "3000000000", "A305:B2D05E00", "-1"},
         {"PRINT/TKT.NUM", "0 to 4294967295", "4294967295", "A305:FFFFFFFF", "4294967296"},
@@ -136,6 +137,28 @@ TEST_F(EditorOnSim, StringsCountEscapesAsOneAndAskBeforeTrimming)
     EXPECT_TRUE(editor.SaveString());
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_EQ(Writes("A303").last(), R"(A303:\41BCDEF)");
+
+    // Room for three: four letters ask, No keeps three; three letters or an escape and two letters
+    // are saved without a question.
+    struct Case
+    {
+        const char* typed;
+        bool asks;
+        const char* written;
+    };
+    for (const Case& c : {Case{"ABCD", true, "ABC"}, Case{"XYZ", false, "XYZ"}, Case{R"(\41BC)", false, R"(\41BC)"}}) {
+        SCOPED_TRACE(c.typed);
+        prompts.shown.clear();
+        Select("PRINT/ID.SFX");
+        ASSERT_EQ(editor.View().Page, TEditorPage::String);
+        EXPECT_EQ(editor.View().StringLimit, 9);
+        editor.SetStringText(c.typed);
+        if (c.asks)
+            prompts.answers = {TPromptAnswer::No};
+        EXPECT_TRUE(editor.SaveString());
+        EXPECT_EQ(prompts.shown.size(), c.asks ? 1 : 0);
+        EXPECT_EQ(Writes("A309").last(), "A309:" + QString(c.written));
+    }
 
     // A print format keeps its leading blanks, shown and written back.
     Select("PRINT/BUT.PRN");
