@@ -29,9 +29,9 @@ public:
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
     bool PrintDialog(QPrinter& printer) override;
+    bool AbsCalDialog(TAbsCalFields& fields) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
-    bool AbsCalDialog(TAbsCalFields& fields) override;
     void BeginBusy() override;
     void EndBusy() override;
 
