@@ -1,8 +1,9 @@
 #pragma once
-// The prompts of the main window, on top of the sessions' (device/sessionprompts.h): the one
-// interface that the program's real dialogs and the tests' scripted answers implement whole.
+// The prompts of the main window, on top of the sessions' (device/sessionprompts.h) and of the
+// pages' flows (calib/calibrationprompts.h): the one interface that the program's real dialogs and
+// the tests' scripted answers implement whole.
 
-#include "device/sessionprompts.h"
+#include "calib/calibrationprompts.h"
 
 struct TConnectionSettings; // link/IOIface.h
 
@@ -16,7 +17,7 @@ struct TOptionValues
     bool operator==(const TOptionValues&) const = default;
 };
 
-class TAppPrompts : public TSessionPrompts
+class TAppPrompts : public TCalibrationPrompts
 {
 public:
     // The connection dialog, filled from `settings`; on OK `settings` holds the user's choice and the

@@ -11,6 +11,7 @@
 #include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
+#include "calib/AbsCal.h"
 #include "lang/LumsLang.h"
 #include "link/IOIface.h"
 
@@ -175,6 +176,16 @@ bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString
     if (dialog.exec() != QDialog::Accepted)
         return false;
     includeCalibration = dialog.IncludeCalibration();
+    return true;
+}
+
+bool TDialogPrompts::AbsCalDialog(TAbsCalFields& fields)
+{
+    TFrmAbsCal dialog(*this, m_language, m_parent);
+    dialog.Load(fields);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fields = dialog.Fields();
     return true;
 }
 

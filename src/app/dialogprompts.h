@@ -29,6 +29,7 @@ public:
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
     bool PrintDialog(QPrinter& printer) override;
+    bool AbsCalDialog(TAbsCalFields& fields) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
     void BeginBusy() override;

@@ -28,6 +28,7 @@
 #include "app/settingspage.h"
 #include "app/testpage.h"
 #include "app/toolaccelerators.h"
+#include "calib/calibration.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
@@ -79,6 +80,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TAppPrompts& prompts, QWidget* parent, in
     CreatePageClasses();
     CreateSession();
     CreateTreeCommands();
+    CreateCalibration();
     m_pages = {m_displayPage, m_calibrationPage, m_settingsPage, m_logPage, m_testPage, m_dataStorePage};
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);
@@ -245,6 +247,8 @@ void TFrmMain::CreateActions()
     mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuConnect = NewAction("mnuConnect", "&Connect");
     mnuPrint = NewAction("mnuPrint", "&Print");
+    mnuCalReport =
+        NewAction("mnuCalReport", "Calibration &Report…", "Write the calibration as found and as left into a PDF file");
     mnuExit = NewAction("mnuExit", "&Exit");
     mnuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -297,7 +301,7 @@ void TFrmMain::CreateMenus()
                 menu->addSeparator();
         }
     };
-    addMenu("mnuFile", "&File", {mnuOpen, mnuSave, mnuConnect, mnuPrint, nullptr, mnuExit});
+    addMenu("mnuFile", "&File", {mnuOpen, mnuSave, mnuConnect, mnuPrint, mnuCalReport, nullptr, mnuExit});
     addMenu("mnuEdit", "&Edit", {mnuSetupChart});
     addMenu("mnuInstrument", "&Instrument",
             {mnuSetDateTime, mnuDefaultConfig, mnuFactoryDefaults, nullptr, mnuStartSession, mnuEndSession, nullptr,

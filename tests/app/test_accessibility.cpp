@@ -25,6 +25,7 @@
 #include "app/sessiondialogs.h"
 #include "app/toolaccelerators.h"
 #include "app/trafficdlg.h"
+#include "calib/AbsCal.h"
 #include "common/controlwalk.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
@@ -62,6 +63,7 @@ std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language,
     dialogs.emplace_back(new TFrmDebug(language));
     dialogs.emplace_back(new TFrmNewProduct(language));
     dialogs.emplace_back(new TFrmSendSettings(preview, "Not connected", language));
+    dialogs.emplace_back(new TFrmAbsCal(prompts, language));
     return dialogs;
 }
 

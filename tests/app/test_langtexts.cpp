@@ -36,6 +36,7 @@
 #include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
+#include "calib/AbsCal.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
 #include "device/session.h"
@@ -55,7 +56,9 @@ const QStringList kProgramTexts{"lblName", "lblDebug", "StatusSent", "StatusRece
                                 "LblDateTime", "LblNote",
                                 // the Settings page's editors: the item, its register, range or why it is locked
                                 "LblOptRegName", "lblOptRegID", "LblNumRegName", "lblNumRange", "lblNumRegID",
-                                "lblStringRegName", "lblStringRegID", "lblAccessDenied"};
+                                "lblStringRegName", "lblStringRegID", "lblAccessDenied",
+                                // the calibration values, and the instrument's weight unit
+                                "LblZeroCal", "LblSpanCal", "lblCalWeightUnits"};
 
 bool ShowsText(QWidget* widget)
 {
@@ -166,6 +169,7 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmNewProduct(nullptr));
     TSettingsPreview preview;
     windows.emplace_back(new TFrmSendSettings(preview, {}));
+    windows.emplace_back(new TFrmAbsCal(prompts));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;

@@ -203,6 +203,29 @@ public:
         return true;
     }
 
+    // Answers to the calibration dialog, in order: the texts the user leaves in its fields (those
+    // of the use asked for), or nullopt for Cancel. What the dialog showed last: absCalShown.
+    struct AbsCalAnswer
+    {
+        QString mvPerVolt;
+        QString weight;
+    };
+    std::deque<std::optional<AbsCalAnswer>> absCal;
+    TAbsCalFields absCalShown;
+    bool AbsCalDialog(TAbsCalFields& fields) override
+    {
+        absCalShown = fields;
+        const QString caption = fields.use == TAbsCalUse::TestWeight      ? QStringLiteral("Span Calibration")
+                                : fields.use == TAbsCalUse::Linearisation ? QStringLiteral("Linearization")
+                                                                          : QStringLiteral("Absolute mV/V Calibration");
+        AbsCalAnswer answer;
+        if (!nextDialog(absCal, answer, caption))
+            return false;
+        fields.mvPerVolt = answer.mvPerVolt;
+        fields.weight = answer.weight;
+        return true;
+    }
+
     // The traffic window: the user watches the transfer to its end (bounded, so a transfer that
     // never ends fails the test instead of hanging it).
     bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) override
