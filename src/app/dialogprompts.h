@@ -31,6 +31,8 @@ public:
     bool PrintDialog(QPrinter& printer) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
+    bool LoggingDialog(TLogSetup& setup) override;
+    bool ChartSetupDialog(TChartSetupValues& values) override;
     void BeginBusy() override;
     void EndBusy() override;
 
