@@ -10,54 +10,44 @@
 
 namespace ChartDecimation {
 
-// The points of [begin, end), sorted by key, for `columns` pixel columns spanning keys `keyLo` to
-// `keyHi`, handed to `out` in key order.
-template <class It, class Emit> void PerColumn(It begin, It end, double keyLo, double keyHi, int columns, Emit&& out)
+// The points of [begin, end), sorted by key (random access), for `columns` pixel columns spanning
+// keys `keyLo` to `keyHi`, handed to `out` in key order. Each column's run is found by a binary
+// search and scanned in one tight loop.
+template <class It, class Out> void PerColumn(It begin, It end, double keyLo, double keyHi, int columns, Out&& out)
 {
-    if (begin == end)
-        return;
     columns = std::max(1, columns);
-    const double perKey = keyHi > keyLo ? columns / (keyHi - keyLo) : 0;
-    bool open = false;
-    It first = begin, low = begin, high = begin, last = begin;
-    auto close = [&] {
-        if (!open)
-            return;
-        open = false;
-        out(*first);
-        It middle[2] = {low, high};
-        if (high->key < low->key)
-            std::swap(middle[0], middle[1]);
-        for (It it : middle)
-            if (it != first && it != last && (it == middle[0] || middle[0] != middle[1]))
-                out(*it);
+    const double width = keyHi > keyLo ? (keyHi - keyLo) / columns : 0;
+    auto keyBelow = [](const auto& point, double key) { return point.key < key; };
+    auto keyAbove = [](double key, const auto& point) { return key < point.key; };
+    It it = begin;
+    for (; it != end && it->key < keyLo; ++it)
+        out(*it);
+    for (int column = 0; column < columns && it != end; ++column) {
+        const It stop = column == columns - 1 ? std::upper_bound(it, end, keyHi, keyAbove)
+                                              : std::lower_bound(it, end, keyLo + width * (column + 1), keyBelow);
+        if (stop == it)
+            continue;
+        const It last = stop - 1;
+        It low = it;
+        It high = it;
+        for (It p = it + 1; p != stop; ++p) {
+            if (p->value < low->value)
+                low = p;
+            else if (p->value > high->value)
+                high = p;
+        }
+        out(*it);
+        const It first = it;
+        const It middle[2] = {std::min(low, high), std::max(low, high)};
+        for (int m = 0; m < 2; ++m)
+            if (middle[m] != first && middle[m] != last && (m == 0 || middle[1] != middle[0]))
+                out(*middle[m]);
         if (last != first)
             out(*last);
-    };
-    int column = -1;
-    for (It it = begin; it != end; ++it) {
-        const double key = it->key;
-        if (key < keyLo || key > keyHi) {
-            close();
-            column = -1;
-            out(*it);
-            continue;
-        }
-        const int at = std::min(columns - 1, static_cast<int>((key - keyLo) * perKey));
-        if (!open || at != column) {
-            close();
-            open = true;
-            column = at;
-            first = low = high = last = it;
-            continue;
-        }
-        if (it->value < low->value)
-            low = it;
-        if (it->value > high->value)
-            high = it;
-        last = it;
+        it = stop;
     }
-    close();
+    for (; it != end; ++it)
+        out(*it);
 }
 
 } // namespace ChartDecimation

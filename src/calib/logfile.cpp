@@ -40,7 +40,7 @@ QByteArray HeaderLines(const QString& comment, const QString& unit, const TColum
 
 QByteArray DataLine(const TRow& row, int decimals)
 {
-    QByteArray line = Fixed2(row.time) + "," + FormatLogWeight(row.weight, decimals).toLatin1();
+    QByteArray line = Fixed2(row.time) + "," + QByteArray::number(row.weight, 'f', std::max(0, decimals));
     for (const std::optional<double>& state : row.signalStates)
         if (state)
             line += "," + Fixed2(*state);

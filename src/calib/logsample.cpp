@@ -34,7 +34,8 @@ std::optional<TLogSample> ParseLogSample(const QString& dataText)
 {
     if (dataText.size() != kSampleChars)
         return std::nullopt;
-    auto value = [&](int n) { return HexToInt(dataText.mid(n * kValueChars, kValueChars)); };
+    const QStringView text(dataText);
+    auto value = [&](int n) { return HexToInt(text.mid(n * kValueChars, kValueChars)); };
     return TLogSample{value(0), static_cast<int32_t>(value(1)), value(2), value(3)};
 }
 
@@ -127,7 +128,7 @@ QString FormatWeightAxis(double value, int decimals)
 
 QString FormatLogWeight(double value, int decimals)
 {
-    return QLocale::c().toString(value, 'f', std::max(0, decimals));
+    return QString::number(value, 'f', std::max(0, decimals)); // always with "."
 }
 
 QString MarkReadout(const std::optional<std::pair<double, double>>& a,

@@ -44,13 +44,23 @@ bool TWeightLogger::Start()
     if (!AskSetup || !AskSetup(setup))
         return false;
 
+    m_logging = true; // no second Start while the weight's format is read
+    ReadWeightFormat();
+    BeginRecord(setup, m_record.decimals, m_record.unit);
+    RunSampleLoop();
+    EndRecord();
+    return true;
+}
+
+void TWeightLogger::BeginRecord(const TLogSetup& setup, int decimals, const QString& unit)
+{
     m_logging = true;
     m_record.live = true;
-    m_recorder.Begin(0);
-    ReadWeightFormat();
-    m_recorder.Begin(m_record.decimals);
+    m_record.decimals = decimals;
+    m_record.unit = unit;
+    m_recorder.Begin(decimals);
     m_chart.ClearRecord();
-    m_chart.SetWeightFormat(m_record.decimals, m_record.unit);
+    m_chart.SetWeightFormat(decimals, unit);
     TLogAxes axes;
     m_recorder.ApplySetup(setup, axes);
     m_chart.SetAxes(axes);
@@ -60,15 +70,18 @@ bool TWeightLogger::Start()
     emit LoggingChanged(true);
 
     m_recoveryFailureTold = false;
-    if (const QString error = m_recovery.Begin(LogFile::HeaderLines(m_record.comment, m_record.unit, Columns(), true));
+    if (const QString error = m_recovery.Begin(LogFile::HeaderLines(m_record.comment, unit, Columns(), true));
         !error.isEmpty()) {
         m_recoveryFailureTold = true;
         m_prompts.Message(TPromptKind::Warning, kRecoveryFailed.arg(error));
     }
-    RunSampleLoop();
+}
+
+void TWeightLogger::EndRecord()
+{
+    m_logging = false;
     m_recovery.Close(); // the record stays recoverable until it is saved
     emit LoggingChanged(false);
-    return true;
 }
 
 // The weight as the instrument shows it tells the decimals and the unit; when it cannot be read,
@@ -92,7 +105,6 @@ void TWeightLogger::RunSampleLoop()
     const QString data = LogSampleRequestData();
     while (m_logging && m_link.IsConnected())
         m_link.SendRegisterRequest(Command::Write, kSampleRegister, data, TRequestFlag::WaitForReply);
-    m_logging = false;
 }
 
 void TWeightLogger::Stop()

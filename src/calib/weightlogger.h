@@ -68,6 +68,10 @@ public:
     bool Start();
     void Stop();
     bool Logging() const { return m_logging; }
+    // The parts of Start around the sample loop: a new live record of weights with `decimals`
+    // decimals in `unit` begins (replies now become its points), and it ends.
+    void BeginRecord(const TLogSetup& setup, int decimals, const QString& unit);
+    void EndRecord();
     // The set-up in force applied again: the axes start over (the Log page was entered).
     void ApplySetup();
     // A reply that came while the Log page shows: a point of the record while logging.
