@@ -21,8 +21,9 @@ template <typename T> T* Named(T* widget, const QString& name, const QString& hi
 
 } // namespace
 
-TLogPage::TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const QString& recoveryPath)
-    : TMainPage(page, TPollMode::Log), m_prompts(prompts)
+TLogPage::TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const QString& recoveryPath,
+                   std::function<QString(const QString&)> translate)
+    : TMainPage(page, TPollMode::Log), m_prompts(prompts), m_translate(std::move(translate))
 {
     m_chart = Named(new TLogChart(page), "Chart",
                     "Weight and signals over time: the wheel zooms, dragging scrolls, a double click undoes "
@@ -44,8 +45,7 @@ TLogPage::TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const
     strip->addWidget(LblLogComment, 1);
     strip->addWidget(LblCsrPos, 1);
     for (int k = 0; k < LogSignals::kSeries; ++k) {
-        LblDig[k] = Named(new QLabel(page), QStringLiteral("LblDig%1").arg(k + 1),
-                          QStringLiteral("The signal logged as digital %1").arg(k + 1));
+        LblDig[k] = Named(new QLabel(page), QStringLiteral("LblDig%1").arg(k + 1), "A signal logged beside the weight");
         LblDig[k]->setAccessibleName(QStringLiteral("Digital %1").arg(k + 1));
         strip->addWidget(LblDig[k]);
     }
@@ -57,7 +57,9 @@ TLogPage::TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const
     connect(BtnStop, &QPushButton::clicked, this, &TLogPage::BtnStopClick);
     connect(m_logger, &TWeightLogger::LoggingChanged, this, &TLogPage::LoggingStateChanged);
     connect(m_logger, &TWeightLogger::RecordChanged, this, &TLogPage::ShowRecord);
-    connect(m_chart, &TLogChart::ReadoutChanged, LblCsrPos, &QLabel::setText);
+    connect(this, &TLogPage::ChartScroll, m_chart, &TLogChart::ScrollBy);
+    connect(m_chart, &TLogChart::ReadoutChanged, this,
+            [this](const QString& readout) { LblCsrPos->setText(m_translate(readout)); });
 }
 
 void TLogPage::BtnStartClick()
@@ -94,6 +96,7 @@ void TLogPage::ShowRecord()
 // Entering the page sets the axes up afresh, unless they show a record.
 void TLogPage::Activated()
 {
+    m_chart->xAxis->setLabel(m_translate(TLogChart::kTimeTitle));
     if (m_chart->WeightCount() == 0 && !Logging())
         m_logger->ApplySetup();
 }
@@ -102,16 +105,16 @@ bool TLogPage::KeyDown(int key)
 {
     switch (key) {
     case Qt::Key_Left:
-        m_chart->ScrollBy(-1, 0);
+        emit ChartScroll(-1, 0);
         return true;
     case Qt::Key_Right:
-        m_chart->ScrollBy(1, 0);
+        emit ChartScroll(1, 0);
         return true;
     case Qt::Key_Up:
-        m_chart->ScrollBy(0, 1);
+        emit ChartScroll(0, 1);
         return true;
     case Qt::Key_Down:
-        m_chart->ScrollBy(0, -1);
+        emit ChartScroll(0, -1);
         return true;
     default:
         return false;

@@ -5,6 +5,7 @@
 // scroll the log chart, and File > Open, Save and Print act on the log.
 
 #include <array>
+#include <functional>
 
 #include "app/mainpage.h"
 #include "calib/logsample.h"
@@ -21,8 +22,10 @@ class TLogPage : public TMainPage
     Q_OBJECT
 
 public:
-    // `recoveryPath`: where an unsaved record is kept safe while it is made.
-    TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const QString& recoveryPath);
+    // `recoveryPath`: where an unsaved record is kept safe while it is made; `translate` gives a text
+    // the page writes itself in the user's language.
+    TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const QString& recoveryPath,
+             std::function<QString(const QString&)> translate);
 
     // A key pressed anywhere in the window while this page is on show; true when it was used.
     bool KeyDown(int key);
@@ -44,6 +47,9 @@ public:
     TWeightLogger& Logger() const { return *m_logger; }
 
 signals:
+    // The arrow keys scroll the log chart by a tenth of its visible range: time steps (Left -1,
+    // Right +1) and value steps (Down -1, Up +1).
+    void ChartScroll(int timeSteps, int valueSteps);
     // Logging started or stopped: the frame keeps the user on this page meanwhile.
     void LoggingChanged(bool logging);
 
@@ -52,6 +58,7 @@ private:
     void LoggingStateChanged(bool logging);
 
     TAppPrompts& m_prompts;
+    std::function<QString(const QString&)> m_translate;
     TLogChart* m_chart = nullptr;
     TWeightLogger* m_logger = nullptr;
     QPushButton* BtnStart = nullptr;

@@ -20,6 +20,7 @@
 #include "calib/logrecovery.h"
 #include "device/device.h"
 #include "device/session.h"
+#include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/trafficdisplay.h"
 
@@ -57,7 +58,8 @@ void TFrmMain::CreatePageClasses()
     m_displayPage = new TDisplayPage(TSDisplay, *m_link, m_prompts);
     m_calibrationPage = new TCalibrationPage(TSCal, m_prompts);
     m_logPage =
-        new TLogPage(TSLog, *m_link, m_prompts, QDir(m_config.ProgramDir()).filePath(TLogRecoveryFile::kFileName));
+        new TLogPage(TSLog, *m_link, m_prompts, QDir(m_config.ProgramDir()).filePath(TLogRecoveryFile::kFileName),
+                     [this](const QString& text) { return TranslateText(m_language.get(), text); });
     connect(m_logPage, &TLogPage::LoggingChanged, this, &TFrmMain::LoggingChanged);
     connect(mnuSetupChart, &QAction::triggered, m_logPage, &TLogPage::ChartSetupClick);
     m_testPage = new TTestPage(TSTest, *m_link);

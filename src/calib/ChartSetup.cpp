@@ -1,6 +1,5 @@
 #include "calib/ChartSetup.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calib/dialogbuttons.h"
 #include "link/prompts.h"
 #include "link/texthelpers.h"
 
@@ -61,25 +61,18 @@ TFrmChartSetup::TFrmChartSetup(TPrompts& prompts, const TLumsLanguageComp* langu
     row(3, "LblMaxWgt", "Maximum Weight", EdtMaxWgt, LblUnitMax);
     row(4, "LblComment", "Comment", EdtComment, nullptr);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* autoButton = buttons->addButton("Auto", QDialogButtonBox::ActionRole);
-    autoButton->setObjectName("BtnAuto");
-    autoButton->setToolTip("Propose ranges that show the whole log");
-    autoButton->setAutoDefault(false);
-    QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("BtnOk");
-    ok->setToolTip("Show the chart with these ranges");
-    ok->setAutoDefault(false);
-    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    cancel->setObjectName("BtnCancel");
-    cancel->setToolTip("Close without changing the chart");
-    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* autoButton =
+        AddDialogButton(buttons, this, "BtnAuto", "Auto", "Propose ranges that show the whole log");
+    buttons->addStretch();
+    QPushButton* ok = AddDialogButton(buttons, this, "BtnOk", "Ok", "Show the chart with these ranges");
+    QPushButton* cancel = AddDialogButton(buttons, this, "BtnCancel", "Cancel", "Close without changing the chart");
     connect(autoButton, &QPushButton::clicked, this, &TFrmChartSetup::BtnAutoClick);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
 }
 
 void TFrmChartSetup::Load(const TChartSetupValues& values)

@@ -44,7 +44,7 @@ TLogChart::TLogChart(QWidget* parent) : QCustomPlot(parent), m_ticker(new TWeigh
     }
     yAxis->setTicker(m_ticker);
     yAxis2->setVisible(false);
-    xAxis->setLabel("Time (secs)");
+    xAxis->setLabel(kTimeTitle);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDragAxes(xAxis, yAxis);
     axisRect()->setRangeZoomAxes(xAxis, yAxis);

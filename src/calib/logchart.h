@@ -24,6 +24,7 @@ class TLogChart : public QCustomPlot, public TLogChartView
 public:
     static constexpr int kSeries = 1 + LogSignals::kSeries;
     static constexpr int kReplotMs = 40; // at most 25 redraws a second, however fast samples come
+    static inline const QString kTimeTitle = QStringLiteral("Time (secs)");
 
     explicit TLogChart(QWidget* parent = nullptr);
 

@@ -1,12 +1,12 @@
 #include "calib/logdialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calib/dialogbuttons.h"
 #include "lang/LumsLang.h"
 
 namespace {
@@ -30,6 +30,7 @@ TFrmLogDialog::TFrmLogDialog(const TLumsLanguageComp* language, QWidget* parent)
     CBLogRate = NewList(this, "CBLogRate", LogRates::Names(), "How often a point is added to the chart");
     auto* lblRate = new QLabel("Sample Rate", this);
     lblRate->setObjectName("LblLogRate");
+    lblRate->setToolTip(CBLogRate->toolTip());
     lblRate->setBuddy(CBLogRate);
     form->addRow(lblRate, CBLogRate);
     for (int k = 0; k < LogSignals::kSeries; ++k) {
@@ -37,22 +38,20 @@ TFrmLogDialog::TFrmLogDialog(const TLumsLanguageComp* language, QWidget* parent)
                             "The signal logged beside the weight");
         auto* label = new QLabel(QStringLiteral("Digital %1").arg(k + 1), this);
         label->setObjectName(QStringLiteral("LblDig%1").arg(k + 1));
+        label->setToolTip(CBxDig[k]->toolTip());
         label->setBuddy(CBxDig[k]);
         form->addRow(label, CBxDig[k]);
     }
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("BtnOk");
-    ok->setToolTip("Start logging with these choices");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* ok = AddDialogButton(buttons, this, "BtnOk", "Ok", "Start logging with these choices");
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    cancel->setObjectName("BtnCancel");
-    cancel->setToolTip("Close without logging");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton* cancel = AddDialogButton(buttons, this, "BtnCancel", "Cancel", "Close without logging");
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
 }
 
 void TFrmLogDialog::Load(const TLogSetup& setup)
