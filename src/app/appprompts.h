@@ -3,6 +3,7 @@
 // pages' flows (calib/calibrationprompts.h): the one interface that the program's real dialogs and
 // the tests' scripted answers implement whole.
 
+#include "calib/ChartSetupValues.h"
 #include "calib/calibrationprompts.h"
 
 struct TConnectionSettings; // link/IOIface.h
@@ -26,4 +27,11 @@ public:
     // The options dialog, filled from `values`, with `caption` (empty: the dialog's own); on OK
     // `values` holds the user's choice and the result is true.
     virtual bool OptionsDialog(TOptionValues& values, const QString& caption = {}) = 0;
+
+    // "Logging", filled from `setup`; on OK `setup` holds the sample rate and signals chosen and the
+    // result is true.
+    virtual bool LoggingDialog(TLogSetup& setup) = 0;
+    // "Chart Setup", filled from `values`; on OK `values` holds the ranges and the comment left in
+    // it and the result is true.
+    virtual bool ChartSetupDialog(TChartSetupValues& values) = 0;
 };

@@ -12,6 +12,8 @@
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
 #include "calib/AbsCal.h"
+#include "calib/ChartSetup.h"
+#include "calib/logdialog.h"
 #include "lang/LumsLang.h"
 #include "link/IOIface.h"
 
@@ -166,6 +168,26 @@ bool TDialogPrompts::ProductNameDialog(QString& name, int maxLength)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     name = dialog.Name();
+    return true;
+}
+
+bool TDialogPrompts::LoggingDialog(TLogSetup& setup)
+{
+    TFrmLogDialog dialog(m_language, m_parent);
+    dialog.Load(setup);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setup = dialog.Setup();
+    return true;
+}
+
+bool TDialogPrompts::ChartSetupDialog(TChartSetupValues& values)
+{
+    TFrmChartSetup dialog(*this, m_language, m_parent);
+    dialog.Load(values);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     bool AbsCalDialog(TAbsCalFields& fields) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
+    bool LoggingDialog(TLogSetup& setup) override;
+    bool ChartSetupDialog(TChartSetupValues& values) override;
     void BeginBusy() override;
     void EndBusy() override;
 

@@ -171,6 +171,8 @@ void TFrmMain::FormShow()
     if (m_config.FirstRun())
         EditOptions(m_config, m_prompts, "New install: Please check the options below");
     ApplyOptions();
+    if (m_logPage->OfferRecovery())
+        PgCMain->setCurrentWidget(TSLog);
 }
 
 void TFrmMain::mnuOptionsClick()
@@ -284,7 +286,7 @@ void TFrmMain::CreateActions()
     connect(tbEndSession, &QAction::enabledChanged, mnuEndSession, &QAction::setEnabled);
 
     // Commands whose windows have not been built yet stay disabled rather than doing nothing.
-    for (QAction* pending : {mnuSave, mnuPrint, mnuSetupChart, mnuAbout, ToolButton2})
+    for (QAction* pending : {mnuSave, mnuPrint, mnuAbout, ToolButton2})
         pending->setEnabled(false);
 }
 

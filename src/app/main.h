@@ -98,6 +98,7 @@ private:
     void LinkConnectionChanged(bool connected);
     void LinkConnectionSettled(bool connected);
     void PgCMainChange();
+    void LoggingChanged(bool logging);
     void ShowLiveTexts();
     // The device model, the session and the frame parts that follow it (main_session.cpp).
     void CreateSession();

@@ -90,6 +90,12 @@ public:
         };
     }
 
+    // Answers to "Logging" and "Chart Setup", in order: what the user leaves in the dialog before
+    // "Ok", or nullopt for Cancel. What "Chart Setup" was filled with last.
+    std::deque<std::optional<TLogSetup>> logSetups;
+    std::deque<std::optional<TChartSetupValues>> chartSetups;
+    TChartSetupValues chartSetupShown;
+
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
     bool boxesRunEventLoop = false;
@@ -181,6 +187,13 @@ public:
         productNameShown = name;
         productNameLimit = maxLength;
         return nextDialog(productNames, name, QStringLiteral("New Product"));
+    }
+
+    bool LoggingDialog(TLogSetup& setup) override { return nextDialog(logSetups, setup, QStringLiteral("Logging")); }
+    bool ChartSetupDialog(TChartSetupValues& values) override
+    {
+        chartSetupShown = values;
+        return nextDialog(chartSetups, values, QStringLiteral("Chart Setup"));
     }
 
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override
