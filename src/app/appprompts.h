@@ -1,8 +1,10 @@
 #pragma once
-// The prompts of the main window, on top of the sessions' (device/sessionprompts.h): the one
-// interface that the program's real dialogs and the tests' scripted answers implement whole.
+// The prompts of the main window, on top of the sessions' (device/sessionprompts.h) and of the
+// pages' flows (calib/calibrationprompts.h): the one interface that the program's real dialogs and
+// the tests' scripted answers implement whole.
 
-#include "device/sessionprompts.h"
+#include "calib/ChartSetupValues.h"
+#include "calib/calibrationprompts.h"
 
 struct TConnectionSettings; // link/IOIface.h
 
@@ -16,7 +18,7 @@ struct TOptionValues
     bool operator==(const TOptionValues&) const = default;
 };
 
-class TAppPrompts : public TSessionPrompts
+class TAppPrompts : public TCalibrationPrompts
 {
 public:
     // The connection dialog, filled from `settings`; on OK `settings` holds the user's choice and the
@@ -25,4 +27,11 @@ public:
     // The options dialog, filled from `values`, with `caption` (empty: the dialog's own); on OK
     // `values` holds the user's choice and the result is true.
     virtual bool OptionsDialog(TOptionValues& values, const QString& caption = {}) = 0;
+
+    // "Logging", filled from `setup`; on OK `setup` holds the sample rate and signals chosen and the
+    // result is true.
+    virtual bool LoggingDialog(TLogSetup& setup) = 0;
+    // "Chart Setup", filled from `values`; on OK `values` holds the ranges and the comment left in
+    // it and the result is true.
+    virtual bool ChartSetupDialog(TChartSetupValues& values) = 0;
 };

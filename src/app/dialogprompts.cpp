@@ -11,6 +11,9 @@
 #include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
+#include "calib/AbsCal.h"
+#include "calib/ChartSetup.h"
+#include "calib/logdialog.h"
 #include "lang/LumsLang.h"
 #include "link/IOIface.h"
 
@@ -168,6 +171,26 @@ bool TDialogPrompts::ProductNameDialog(QString& name, int maxLength)
     return true;
 }
 
+bool TDialogPrompts::LoggingDialog(TLogSetup& setup)
+{
+    TFrmLogDialog dialog(m_language, m_parent);
+    dialog.Load(setup);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setup = dialog.Setup();
+    return true;
+}
+
+bool TDialogPrompts::ChartSetupDialog(TChartSetupValues& values)
+{
+    TFrmChartSetup dialog(*this, m_language, m_parent);
+    dialog.Load(values);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
+}
+
 bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration)
 {
     TFrmSendSettings dialog(preview, note, m_language, m_parent);
@@ -175,6 +198,16 @@ bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString
     if (dialog.exec() != QDialog::Accepted)
         return false;
     includeCalibration = dialog.IncludeCalibration();
+    return true;
+}
+
+bool TDialogPrompts::AbsCalDialog(TAbsCalFields& fields)
+{
+    TFrmAbsCal dialog(*this, m_language, m_parent);
+    dialog.Load(fields);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fields = dialog.Fields();
     return true;
 }
 

@@ -29,8 +29,11 @@ public:
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
     bool PrintDialog(QPrinter& printer) override;
+    bool AbsCalDialog(TAbsCalFields& fields) override;
     bool ProductNameDialog(QString& name, int maxLength) override;
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
+    bool LoggingDialog(TLogSetup& setup) override;
+    bool ChartSetupDialog(TChartSetupValues& values) override;
     void BeginBusy() override;
     void EndBusy() override;
 

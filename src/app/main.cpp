@@ -28,6 +28,7 @@
 #include "app/settingspage.h"
 #include "app/testpage.h"
 #include "app/toolaccelerators.h"
+#include "calib/calibration.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
@@ -79,6 +80,7 @@ TFrmMain::TFrmMain(TdatViewer& config, TAppPrompts& prompts, QWidget* parent, in
     CreatePageClasses();
     CreateSession();
     CreateTreeCommands();
+    CreateCalibration();
     m_pages = {m_displayPage, m_calibrationPage, m_settingsPage, m_logPage, m_testPage, m_dataStorePage};
     setMinimumSize(kMinWidth, kMinHeight);
     resize(808, 506);
@@ -169,6 +171,8 @@ void TFrmMain::FormShow()
     if (m_config.FirstRun())
         EditOptions(m_config, m_prompts, "New install: Please check the options below");
     ApplyOptions();
+    if (m_logPage->OfferRecovery())
+        PgCMain->setCurrentWidget(TSLog);
 }
 
 void TFrmMain::mnuOptionsClick()
@@ -245,6 +249,8 @@ void TFrmMain::CreateActions()
     mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuConnect = NewAction("mnuConnect", "&Connect");
     mnuPrint = NewAction("mnuPrint", "&Print");
+    mnuCalReport =
+        NewAction("mnuCalReport", "Calibration &Report…", "Write the calibration as found and as left into a PDF file");
     mnuExit = NewAction("mnuExit", "&Exit");
     mnuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -280,7 +286,7 @@ void TFrmMain::CreateActions()
     connect(tbEndSession, &QAction::enabledChanged, mnuEndSession, &QAction::setEnabled);
 
     // Commands whose windows have not been built yet stay disabled rather than doing nothing.
-    for (QAction* pending : {mnuSave, mnuPrint, mnuSetupChart, mnuAbout, ToolButton2})
+    for (QAction* pending : {mnuSave, mnuPrint, mnuAbout, ToolButton2})
         pending->setEnabled(false);
 }
 
@@ -297,7 +303,7 @@ void TFrmMain::CreateMenus()
                 menu->addSeparator();
         }
     };
-    addMenu("mnuFile", "&File", {mnuOpen, mnuSave, mnuConnect, mnuPrint, nullptr, mnuExit});
+    addMenu("mnuFile", "&File", {mnuOpen, mnuSave, mnuConnect, mnuPrint, mnuCalReport, nullptr, mnuExit});
     addMenu("mnuEdit", "&Edit", {mnuSetupChart});
     addMenu("mnuInstrument", "&Instrument",
             {mnuSetDateTime, mnuDefaultConfig, mnuFactoryDefaults, nullptr, mnuStartSession, mnuEndSession, nullptr,

@@ -11,6 +11,7 @@
 #include "link/onceperframe.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QTabWidget;
 class QToolBar;
@@ -22,6 +23,7 @@ class TFrmDebug;
 class TLinkEngine;
 class TLumsLanguageComp;
 class TAppPrompts;
+class TCalibration;
 class TTestPage;
 class TCalibrationPage;
 class TDisplayPage;
@@ -70,6 +72,8 @@ public:
     TDevice& Device() const { return *m_device; }
     TMenuTree& MenuTree() const { return *m_menuTree; }
     TInstrumentSession& Session() const { return *m_session; }
+    // The calibration flow behind the Calibration page.
+    TCalibration& Calibration() const { return *m_calibration; }
     // Status panel 2 is red with yellow text: an instrument is known and its settings are unsaved.
     bool InstrumentPanelWarns() const;
 
@@ -94,11 +98,16 @@ private:
     void LinkConnectionChanged(bool connected);
     void LinkConnectionSettled(bool connected);
     void PgCMainChange();
+    void LoggingChanged(bool logging);
     void ShowLiveTexts();
     // The device model, the session and the frame parts that follow it (main_session.cpp).
     void CreateSession();
     void SessionView(bool open, bool full);
     void LeaveSessionPages();
+    // The calibration flow behind the Calibration page, its report, and the frame held still while
+    // a step runs (main_calibration.cpp).
+    void CreateCalibration();
+    void CalibrationRunning(bool running);
     // File > Open and the tool button "&Open": a settings file to the instrument.
     void Open1Click();
     void RefreshInstrumentPanel();
@@ -137,7 +146,9 @@ private:
     std::unique_ptr<TMenuTree> m_menuTree;
     std::unique_ptr<TInstrumentSession> m_session;
     std::unique_ptr<TSettingsLoader> m_settingsLoader;
-    bool m_growPending = false; // the window grows to leave the mimic its shape
+    std::unique_ptr<TCalibration> m_calibration;
+    QActionGroup* m_calibrationLock = nullptr; // the commands that wait while a calibration step runs
+    bool m_growPending = false;                // the window grows to leave the mimic its shape
 
     // The pages (owned by their tabs), in the order they hear of connection and session changes.
     TDisplayPage* m_displayPage = nullptr;
@@ -158,6 +169,7 @@ private:
     QAction* mnuSave = nullptr;
     QAction* mnuConnect = nullptr;
     QAction* mnuPrint = nullptr;
+    QAction* mnuCalReport = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuSetupChart = nullptr;
     QAction* mnuSetDateTime = nullptr;

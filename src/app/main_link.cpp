@@ -3,7 +3,10 @@
 // show, and the status panels of the traffic.
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/calibrationpage.h"
@@ -14,8 +17,10 @@
 #include "app/logpage.h"
 #include "app/main.h"
 #include "app/testpage.h"
+#include "calib/logrecovery.h"
 #include "device/device.h"
 #include "device/session.h"
+#include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/trafficdisplay.h"
 
@@ -52,7 +57,11 @@ void TFrmMain::CreatePageClasses()
 {
     m_displayPage = new TDisplayPage(TSDisplay, *m_link, m_prompts);
     m_calibrationPage = new TCalibrationPage(TSCal, m_prompts);
-    m_logPage = new TLogPage(TSLog);
+    m_logPage =
+        new TLogPage(TSLog, *m_link, m_prompts, QDir(m_config.ProgramDir()).filePath(TLogRecoveryFile::kFileName),
+                     [this](const QString& text) { return TranslateText(m_language.get(), text); });
+    connect(m_logPage, &TLogPage::LoggingChanged, this, &TFrmMain::LoggingChanged);
+    connect(mnuSetupChart, &QAction::triggered, m_logPage, &TLogPage::ChartSetupClick);
     m_testPage = new TTestPage(TSTest, *m_link);
     m_dataStorePage = new TMainPage(TSDataStore, TPollMode::DataStore);
     m_liveDisplays = new TLiveDisplays(m_config, *m_link, *m_displayPage, *m_calibrationPage, this);
@@ -92,9 +101,22 @@ void TFrmMain::LinkConnectionSettled(bool connected)
         m_liveDisplays->InstrumentIdentified(m_device->InstrumentName(), m_device->Register00E1Text());
 }
 
+// While logging, the user stays on the Log page: the tabs and the File, Instrument and Help menus
+// are off, and a page change is taken back.
+void TFrmMain::LoggingChanged(bool logging)
+{
+    PgCMain->tabBar()->setEnabled(!logging);
+    for (const char* menu : {"mnuFile", "mnuInstrument", "mnuHelp"})
+        menuBar()->findChild<QMenu*>(menu)->setEnabled(!logging);
+}
+
 // The page brought to the front decides what the poll reads.
 void TFrmMain::PgCMainChange()
 {
+    if (m_logPage->Logging() && PgCMain->currentWidget() != TSLog) {
+        PgCMain->setCurrentWidget(TSLog);
+        return;
+    }
     for (TMainPage* page : m_pages) {
         if (page->Page() == PgCMain->currentWidget()) {
             m_link->SetPollMode(page->PollMode());

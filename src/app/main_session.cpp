@@ -119,10 +119,11 @@ void TFrmMain::LeaveSessionPages()
 
 void TFrmMain::Open1Click()
 {
-    // On the Log page, Open loads a weight log instead: that comes with the log files.
+    // On the Log page, Open loads a weight log.
     if (PgCMain->currentWidget() == TSLog)
-        return;
-    m_settingsLoader->Open();
+        m_logPage->OpenClick();
+    else
+        m_settingsLoader->Open();
 }
 
 void TFrmMain::RefreshInstrumentPanel()

@@ -9,6 +9,7 @@
 
 #include "app/appprompts.h"
 #include "app/dmViewer.h"
+#include "app/logpage.h"
 #include "app/main.h"
 #include "device/asfoundbackup.h"
 #include "device/device.h"
@@ -45,27 +46,30 @@ void TFrmMain::CreateTreeCommands()
     UpdateTreeCommands();
 }
 
-// Save and Print act on the tree of an open session. While the Log page is in front they are the
-// weight log's commands, which come with the log.
+// Save and Print act on the tree of an open session, and on the weight log while the Log page is
+// in front.
 void TFrmMain::UpdateTreeCommands()
 {
-    const bool onTree = PgCMain->currentWidget() != TSLog && m_session->SessionActive() && !m_menuTree->IsEmpty();
+    const bool onLog = PgCMain->currentWidget() == TSLog;
+    const bool onTree = !onLog && m_session->SessionActive() && !m_menuTree->IsEmpty();
     for (QAction* command : {mnuSave, ToolButton2, mnuPrint})
-        command->setEnabled(onTree);
+        command->setEnabled(onTree || onLog);
 }
 
 void TFrmMain::Save1Click()
 {
     if (PgCMain->currentWidget() == TSLog)
-        return; // the weight log's save
-    SettingsCommands::Save(m_prompts, *m_menuTree, *m_device);
+        m_logPage->SaveClick();
+    else
+        SettingsCommands::Save(m_prompts, *m_menuTree, *m_device);
 }
 
 void TFrmMain::Print1Click()
 {
     if (PgCMain->currentWidget() == TSLog)
-        return; // the weight log's print
-    SettingsCommands::Print(m_prompts, *m_menuTree, *m_device);
+        m_logPage->PrintClick();
+    else
+        SettingsCommands::Print(m_prompts, *m_menuTree, *m_device);
 }
 
 // The settings as the session found them, before any change: kept when the whole menu was read.

@@ -11,15 +11,9 @@
 #include <QVBoxLayout>
 
 #include "device/settingseditor.h"
+#include "lang/namedcontrol.h"
 
 namespace {
-
-template <typename T> T* Named(T* widget, const char* name, const QString& hint)
-{
-    widget->setObjectName(name);
-    widget->setToolTip(hint);
-    return widget;
-}
 
 QFont FixedPitch()
 {

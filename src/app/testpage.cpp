@@ -7,18 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "lang/namedcontrol.h"
 #include "link/linkengine.h"
-
-namespace {
-
-template <typename T> T* Named(T* widget, const char* name, const QString& hint)
-{
-    widget->setObjectName(name);
-    widget->setToolTip(hint);
-    return widget;
-}
-
-} // namespace
 
 TTestPage::TTestPage(QWidget* page, TLinkEngine& link) : TMainPage(page, TPollMode::Test), m_link(link)
 {

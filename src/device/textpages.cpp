@@ -68,13 +68,11 @@ bool Paint(QPagedPaintDevice& device, const QFont& font, const QList<QStringList
 
 } // namespace
 
-QString Print(QPrinter& printer, const QFont& font, const Compose& compose)
+QString PrintPaged(QPrinter& printer, const PaintPages& paint)
 {
     const QString pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    if (pdfFile.isEmpty()) {
-        const QList<QStringList> pages = SplitPages(compose(LinesPerPage(printer, font)));
-        return Paint(printer, font, pages) ? QString() : kNotPrinted.arg(printer.printerName());
-    }
+    if (pdfFile.isEmpty())
+        return paint(printer) ? QString() : kNotPrinted.arg(printer.printerName());
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     {
@@ -83,10 +81,17 @@ QString Print(QPrinter& printer, const QFont& font, const Compose& compose)
         pdf.setPageLayout(printer.pageLayout());
         pdf.setCreator(QCoreApplication::applicationName());
         pdf.setTitle(printer.docName());
-        if (!Paint(pdf, font, SplitPages(compose(LinesPerPage(pdf, font)))))
+        if (!paint(pdf))
             return kNotPrinted.arg(pdfFile);
     }
     return SafeFile::Write(pdfFile, bytes.data());
+}
+
+QString Print(QPrinter& printer, const QFont& font, const Compose& compose)
+{
+    return PrintPaged(printer, [&](QPagedPaintDevice& device) {
+        return Paint(device, font, SplitPages(compose(LinesPerPage(device, font))));
+    });
 }
 
 } // namespace TextPages

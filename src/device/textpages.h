@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QFont;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace TextPages {
@@ -20,5 +21,11 @@ using Compose = std::function<QStringList(int linesPerPage)>;
 // Prints the lines that `compose` makes for the printer's pages. Empty text on success, else a
 // sentence for the user.
 QString Print(QPrinter& printer, const QFont& font, const Compose& compose);
+
+// Paints whatever `paint` paints on the printer's pages, or into the PDF file chosen for it through
+// the safe writer; `paint` is false when it could not paint. Empty text on success, else a
+// sentence for the user.
+using PaintPages = std::function<bool(QPagedPaintDevice& device)>;
+QString PrintPaged(QPrinter& printer, const PaintPages& paint);
 
 } // namespace TextPages

@@ -74,9 +74,15 @@ inline constexpr int Hour = 0x0155;
 inline constexpr int Minute = 0x0156;
 // Calibration.
 inline constexpr int CalibrationRecord = 0x00F8; // needs the full setup level
+inline constexpr int CalibrationStatus = 0x0021; // bit 0x2000 while a job runs, bits 0 to 3 its result code
+inline constexpr int TestWeight = 0x0100;        // written: the test weight, in units of the last digit
+inline constexpr int StartZeroCalibration = 0x0102;
 // Executed, they answer with a status: data other than 0 means the step failed.
 inline constexpr int StartSpanCalibration = 0x0103;
 inline constexpr int SetLinearisationPoint = 0x0104;
+inline constexpr int ClearLinearisationPoint = 0x0105; // executed with the point's index 0 to 9
+inline constexpr int DirectZero = 0x0106;              // executed with mV/V x 10000, 32-bit hexadecimal
+inline constexpr int DirectSpan = 0x0107;
 inline constexpr int ZeroValue = 0x0111;
 inline constexpr int FullScale = 0x0112;
 inline constexpr int SpanValue = 0x0113;

@@ -44,7 +44,7 @@ int HexDigitValue(QChar c)
     return -1;
 }
 
-uint32_t HexToInt(const QString& text)
+uint32_t HexToInt(QStringView text)
 {
     uint32_t value = 0;
     for (const QChar c : text) {

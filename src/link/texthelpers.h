@@ -6,11 +6,12 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 // The value of a hexadecimal digit (either case), or -1 for any other character.
 int HexDigitValue(QChar c);
 // Spaces skipped; 0-9 A-F a-f accumulate in base 16 with 32-bit wrap; any other character resets to 0.
-uint32_t HexToInt(const QString& text);
+uint32_t HexToInt(QStringView text);
 // Spaces, "+", "," and "." skipped; a "-" anywhere makes it negative; other non-digits skipped.
 int32_t StrToIntLoose(const QString& text);
 // The same, wide enough for every 32-bit value, signed or unsigned (saturating far beyond).

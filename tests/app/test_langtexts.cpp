@@ -36,6 +36,9 @@
 #include "app/sendsettingsdlg.h"
 #include "app/sessiondialogs.h"
 #include "app/trafficdlg.h"
+#include "calib/AbsCal.h"
+#include "calib/ChartSetup.h"
+#include "calib/logdialog.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
 #include "device/session.h"
@@ -51,11 +54,15 @@ namespace {
 const QStringList kLanguages{"English", "German"};
 
 // Labels whose text the program writes itself (a model name, a reading, the traffic).
-const QStringList kProgramTexts{"lblName", "lblDebug", "StatusSent", "StatusReceived", "StatusInstrument",
-                                "LblDateTime", "LblNote",
-                                // the Settings page's editors: the item, its register, range or why it is locked
-                                "LblOptRegName", "lblOptRegID", "LblNumRegName", "lblNumRange", "lblNumRegID",
-                                "lblStringRegName", "lblStringRegID", "lblAccessDenied"};
+const QStringList kProgramTexts{
+    "lblName", "lblDebug", "StatusSent", "StatusReceived", "StatusInstrument", "LblDateTime", "LblNote",
+    // the Settings page's editors: the item, its register, range or why it is locked
+    "LblOptRegName", "lblOptRegID", "LblNumRegName", "lblNumRange", "lblNumRegID", "lblStringRegName", "lblStringRegID",
+    "lblAccessDenied",
+    // the calibration values, and the instrument's weight unit
+    "LblZeroCal", "LblSpanCal", "lblCalWeightUnits",
+    // the Log page's comment, read-out and signal names; the chart set-up's unit
+    "LblLogComment", "LblCsrPos", "LblDig1", "LblDig2", "LblDig3", "LblDig4", "LblUnitMin", "LblUnitMax"};
 
 bool ShowsText(QWidget* widget)
 {
@@ -166,6 +173,9 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmNewProduct(nullptr));
     TSettingsPreview preview;
     windows.emplace_back(new TFrmSendSettings(preview, {}));
+    windows.emplace_back(new TFrmAbsCal(prompts));
+    windows.emplace_back(new TFrmLogDialog(nullptr));
+    windows.emplace_back(new TFrmChartSetup(prompts, nullptr));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;

@@ -183,7 +183,7 @@ TEST_F(TreeOutputOnSim, SaveAndPrintActOnAnOpenSessionsTreeOnly)
     EXPECT_EQ(enabled(), on);
     // While the Log page is in front, the commands belong to the weight log.
     Pages()->setCurrentWidget(Child("TSLog"));
-    EXPECT_EQ(enabled(), off);
+    EXPECT_EQ(enabled(), on);
     Pages()->setCurrentWidget(Child("TSSettings"));
     EXPECT_EQ(enabled(), on);
     Action("tbEndSession")->trigger();

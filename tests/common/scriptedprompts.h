@@ -90,6 +90,12 @@ public:
         };
     }
 
+    // Answers to "Logging" and "Chart Setup", in order: what the user leaves in the dialog before
+    // "Ok", or nullopt for Cancel. What "Chart Setup" was filled with last.
+    std::deque<std::optional<TLogSetup>> logSetups;
+    std::deque<std::optional<TChartSetupValues>> chartSetups;
+    TChartSetupValues chartSetupShown;
+
     // Set: a message box runs the event loop once round before the user presses OK, as a real box's
     // own loop does (posted events and deferred deletions are handled under it).
     bool boxesRunEventLoop = false;
@@ -183,6 +189,13 @@ public:
         return nextDialog(productNames, name, QStringLiteral("New Product"));
     }
 
+    bool LoggingDialog(TLogSetup& setup) override { return nextDialog(logSetups, setup, QStringLiteral("Logging")); }
+    bool ChartSetupDialog(TChartSetupValues& values) override
+    {
+        chartSetupShown = values;
+        return nextDialog(chartSetups, values, QStringLiteral("Chart Setup"));
+    }
+
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override
     {
         shown.append({TPromptKind::Plain, QStringLiteral("Settings to Send")});
@@ -200,6 +213,29 @@ public:
         if (answer->clicks)
             answer->clicks(preview);
         includeCalibration = answer->includeCalibration;
+        return true;
+    }
+
+    // Answers to the calibration dialog, in order: the texts the user leaves in its fields (those
+    // of the use asked for), or nullopt for Cancel. What the dialog showed last: absCalShown.
+    struct AbsCalAnswer
+    {
+        QString mvPerVolt;
+        QString weight;
+    };
+    std::deque<std::optional<AbsCalAnswer>> absCal;
+    TAbsCalFields absCalShown;
+    bool AbsCalDialog(TAbsCalFields& fields) override
+    {
+        absCalShown = fields;
+        const QString caption = fields.use == TAbsCalUse::TestWeight      ? QStringLiteral("Span Calibration")
+                                : fields.use == TAbsCalUse::Linearisation ? QStringLiteral("Linearization")
+                                                                          : QStringLiteral("Absolute mV/V Calibration");
+        AbsCalAnswer answer;
+        if (!nextDialog(absCal, answer, caption))
+            return false;
+        fields.mvPerVolt = answer.mvPerVolt;
+        fields.weight = answer.weight;
         return true;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The in-process simulated instrument behind a real pseudo-terminal: the program opens the slave
 // side as its serial port; bytes reach the instrument's port as they arrive and its replies come
-// out when the wire would deliver them. The instrument's own clock runs with the test's time.
+// out when the wire would deliver them. The instrument's own clock runs with the test's time, or
+// faster where a test asks (a calibration job that takes the instrument seconds).
 // Every request the instrument received is in peer.requests, so a test can read the traffic.
 
 #include <algorithm>
@@ -53,6 +54,13 @@ public:
     // Those that begin with `prefix` (e.g. "2012" for every write).
     QStringList Requests(const QString& prefix) const { return Requests().filter(QRegularExpression("^" + prefix)); }
     void ClearRequests() { peer.requests.clear(); }
+    // From now on the instrument's clock runs `rate` times as fast as the test's.
+    void SetClockRate(int rate)
+    {
+        m_startMs = m_instrument.NowMs();
+        m_rateFromNs = m_clock.nsecsElapsed();
+        m_rate = rate;
+    }
     // The instrument's port starts afresh with other options (a different fault, the same instrument).
     void Restart(const SimLinkOptions& options) { link = std::make_unique<SimLink>(m_instrument, options); }
 
@@ -63,7 +71,7 @@ private:
     void Pump()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        m_instrument.Advance(m_startMs + now / 1'000'000);
+        m_instrument.Advance(m_startMs + (now - m_rateFromNs) / 1'000'000 * m_rate);
         link->Advance(now);
         peer.Write(link->TakeOutput(now));
         if (link->Closed()) {
@@ -80,7 +88,9 @@ private:
     }
 
     SimInstrument& m_instrument;
-    qint64 m_startMs;
+    qint64 m_startMs;        // the instrument's time at m_rateFromNs
+    qint64 m_rateFromNs = 0; // since when its clock runs at m_rate
+    int m_rate = 1;
     QElapsedTimer m_clock;
     QTimer m_wire;
 };
