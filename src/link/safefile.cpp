@@ -1,6 +1,5 @@
 #include "link/safefile.h"
 
-#include <QSaveFile>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -17,9 +16,11 @@ QString Failure(const QString& path, const QString& reason)
     return QStringLiteral("Could not write \"%1\": %2").arg(path, reason);
 }
 
+} // namespace
+
 // QSaveFile syncs before its rename but ignores a failure there, and a late write error (a network
 // disk, a full disk that only says so now) shows up exactly there.
-QString SyncToDisk([[maybe_unused]] QSaveFile& file)
+QString SyncToDisk([[maybe_unused]] QFileDevice& file)
 {
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0)
@@ -28,27 +29,43 @@ QString SyncToDisk([[maybe_unused]] QSaveFile& file)
     return {};
 }
 
-} // namespace
-
-QString Write(const QString& path, const QByteArray& bytes)
+Stream::Stream(const QString& path) : m_file(path), m_path(path)
 {
     // Unbuffered, every write reaches the file at once and its failure is seen here: a buffered
     // QSaveFile would only fail in the flush at commit(), which then still renames the cut-short file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Failure(path, file.errorString());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        m_failure = Failure(m_path, m_file.errorString());
+}
+
+bool Stream::Append(const char* bytes, qint64 size)
+{
     // A short write is no error to QSaveFile: the next try at the rest tells the reason.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+    for (qint64 done = 0; m_failure.isEmpty() && done < size;) {
+        const qint64 written = m_file.write(bytes + done, size - done);
         if (written <= 0)
-            return Failure(path, file.errorString()); // the temporary file goes with `file`
-        done += written;
+            m_failure = Failure(m_path, m_file.errorString());
+        else
+            done += written;
     }
-    if (const QString reason = SyncToDisk(file); !reason.isEmpty())
-        return Failure(path, reason);
-    if (!file.commit())
-        return Failure(path, file.errorString());
+    return m_failure.isEmpty();
+}
+
+QString Stream::Commit()
+{
+    if (!m_failure.isEmpty())
+        return m_failure; // the temporary file goes with m_file
+    if (const QString reason = SyncToDisk(m_file); !reason.isEmpty())
+        return Failure(m_path, reason);
+    if (!m_file.commit())
+        return Failure(m_path, m_file.errorString());
     return {};
+}
+
+QString Write(const QString& path, const QByteArray& bytes)
+{
+    Stream stream(path);
+    stream.Append(bytes);
+    return stream.Commit();
 }
 
 } // namespace SafeFile

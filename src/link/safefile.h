@@ -4,7 +4,10 @@
 // absence, exactly as it was, and says why.
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
+
+class QFileDevice;
 
 namespace SafeFile {
 
@@ -12,5 +15,27 @@ namespace SafeFile {
 // write is checked, the file is synced to the disk and then renamed over the old one. Empty text on
 // success; otherwise a sentence for the user naming the file and the reason.
 QString Write(const QString& path, const QByteArray& bytes);
+
+// The same for a file written piece by piece (a large extract): Append as often as needed, then
+// Commit. Until Commit succeeds the old file stays as it was; a stream dropped without Commit
+// leaves no trace.
+class Stream
+{
+public:
+    explicit Stream(const QString& path);
+    // False from the first failure on; Commit then tells it.
+    bool Append(const char* bytes, qint64 size);
+    bool Append(const QByteArray& bytes) { return Append(bytes.constData(), bytes.size()); }
+    // Empty text when the whole file is in place; otherwise the sentence of Write.
+    QString Commit();
+
+private:
+    QSaveFile m_file;
+    QString m_path;
+    QString m_failure;
+};
+
+// Forces what was written to `file` onto the disk; empty text, or the reason it failed.
+QString SyncToDisk(QFileDevice& file);
 
 } // namespace SafeFile

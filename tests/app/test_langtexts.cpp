@@ -219,6 +219,15 @@ const QStringList kNotShown{
     "FULL SETUP",                               // a menu name as the instrument sends it
     "TransactMessage: not a register message:", // a warning for developers
     "%1 SN:%2 Version %3",                      // the printed settings' header, as on service sheets
+    // the data store's record texts, the same in its files and extracts in every language
+    "FILE TAMPER,",
+    "TAMPER: FILE INCOMPLETE",
+    "RECORD TAMPER,",
+    "RECORD FORMAT,",
+    "*****,TAMPER: END MARKER",
+    "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
+    "the file ended early",
+    "out of memory",
 };
 
 struct SourceText
