@@ -29,6 +29,7 @@ TLogPage::TLogPage(QWidget* page, TLinkEngine& link, TAppPrompts& prompts, const
                     "Weight and signals over time: the wheel zooms, dragging scrolls, a double click undoes "
                     "that; Shift+left and Shift+right click measure");
     m_chart->setAccessibleName("Log chart");
+    m_chart->Translate = m_translate;
     m_logger = new TWeightLogger(link, prompts, *m_chart, recoveryPath, this);
     m_logger->AskSetup = [this](TLogSetup& setup) { return m_prompts.LoggingDialog(setup); };
 
@@ -96,7 +97,7 @@ void TLogPage::ShowRecord()
 // Entering the page sets the axes up afresh, unless they show a record.
 void TLogPage::Activated()
 {
-    m_chart->xAxis->setLabel(m_translate(TLogChart::kTimeTitle));
+    m_chart->ShowTitles();
     if (m_chart->WeightCount() == 0 && !Logging())
         m_logger->ApplySetup();
 }

@@ -44,7 +44,6 @@ TLogChart::TLogChart(QWidget* parent) : QCustomPlot(parent), m_ticker(new TWeigh
     }
     yAxis->setTicker(m_ticker);
     yAxis2->setVisible(false);
-    xAxis->setLabel(kTimeTitle);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDragAxes(xAxis, yAxis);
     axisRect()->setRangeZoomAxes(xAxis, yAxis);
@@ -89,7 +88,13 @@ void TLogChart::SetWeightFormat(int decimals, const QString& unit)
     m_decimals = decimals;
     m_unit = unit;
     m_ticker->decimals = decimals;
-    yAxis->setLabel(QStringLiteral("Weight (%1)").arg(unit));
+    ShowTitles();
+}
+
+void TLogChart::ShowTitles()
+{
+    xAxis->setLabel(Translate(kTimeTitle));
+    yAxis->setLabel(Translate(kWeightTitle).arg(m_unit));
     RequestReplot();
 }
 

@@ -7,6 +7,7 @@
 // click undoes that; Shift+left and Shift+right click set the measurement marks A and B.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,12 @@ public:
     static constexpr int kSeries = 1 + LogSignals::kSeries;
     static constexpr int kReplotMs = 40; // at most 25 redraws a second, however fast samples come
     static inline const QString kTimeTitle = QStringLiteral("Time (secs)");
+    static inline const QString kWeightTitle = QStringLiteral("Weight (%1)");
+
+    // The axis titles in the user's language (the page sets it); ShowTitles applies it again after
+    // a change of language.
+    std::function<QString(const QString&)> Translate = [](const QString& text) { return text; };
+    void ShowTitles();
 
     explicit TLogChart(QWidget* parent = nullptr);
 

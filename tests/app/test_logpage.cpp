@@ -114,6 +114,19 @@ TEST_F(LogPageTest, OneHertzKeepsAPointASecondWhileTheUserStaysOnThePage)
     EXPECT_FALSE(sim->Requests().filter("004E:0020002500210051").isEmpty());
 }
 
+TEST_F(LogPageTest, TheAxisTitlesFollowTheLanguage)
+{
+    Install("[Options]\nFirstRun=0\n", kPanelFiles | kLanguageFile);
+    OpenOnLogPage();
+    EXPECT_EQ(Chart().xAxis->label(), "Time (secs)");
+    EXPECT_TRUE(Chart().yAxis->label().startsWith("Weight (")) << Chart().yAxis->label().toStdString();
+    window->tbLangClick();
+    Pages()->setCurrentWidget(Child("TSDisplay"));
+    Pages()->setCurrentWidget(Child("TSLog"));
+    EXPECT_EQ(Chart().xAxis->label(), "Zeit (s)");
+    EXPECT_TRUE(Chart().yAxis->label().startsWith("Gewicht (")) << Chart().yAxis->label().toStdString();
+}
+
 TEST_F(LogPageTest, ALiveRecordSavedAndOpenedAgainGivesTheSamePoints)
 {
     StartInstrument(5);
