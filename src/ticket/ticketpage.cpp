@@ -192,7 +192,7 @@ void TTicketPage::Clear()
 // The code a value token writes. A code of a group gets its selector when the token was written
 // with one, and otherwise when the string so far leaves the instrument in another group (or in
 // none yet: the instrument's own starting group is not relied on).
-QString TTicketPage::ValueCode(const TTicketToken& token, std::optional<int>& group) const
+QString TTicketPage::ValueCode(const TTicketToken& token, std::optional<int>& group)
 {
     const qsizetype colon = token.Definition.indexOf(u':');
     if (colon < 0)

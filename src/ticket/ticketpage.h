@@ -80,6 +80,9 @@ public:
 
     // The format string of the page.
     QString Compose() const;
+    // What a value token writes when the string so far has selected `group` (nothing: no group
+    // yet); `group` becomes the group after it.
+    static QString ValueCode(const TTicketToken& token, std::optional<int>& group);
 
     bool operator==(const TTicketPage&) const = default;
 
@@ -98,7 +101,6 @@ private:
     void EmptyCellsOf(int id);
     // Token geometry follows the cells.
     void FollowCells();
-    QString ValueCode(const TTicketToken& token, std::optional<int>& group) const;
 
     std::vector<TTicketToken> m_tokens;
     std::array<Row, kRows> m_cells{};
