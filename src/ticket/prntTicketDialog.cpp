@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,24 +24,26 @@ namespace {
 
 const QString kTokenHint = QStringLiteral("Drag to move the token, with Shift to resize it; double-click to edit it");
 
-// The colours of the kinds of token: text, value, format.
-QString StyleOf(TTokenKind kind)
+// The colours of the kinds of token: text, value, format (green on green).
+QPalette PaletteOf(TTokenKind kind)
 {
-    switch (kind) {
-    case TTokenKind::Text:
-        return QStringLiteral("background: #BFFFFF; color: black;");
-    case TTokenKind::Value:
-        return QStringLiteral("background: #FFFFBF; color: black;");
-    case TTokenKind::Format:
-        break;
-    }
-    return QStringLiteral("background: #00FF00; color: #00FF00;");
+    const QColor background = kind == TTokenKind::Text    ? QColor(0xBF, 0xFF, 0xFF)
+                              : kind == TTokenKind::Value ? QColor(0xFF, 0xFF, 0xBF)
+                                                          : QColor(0x00, 0xFF, 0x00);
+    QPalette palette;
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, kind == TTokenKind::Format ? background : QColor(Qt::black));
+    return palette;
 }
 
+// "Courier New" 9, or the fixed-pitch font that stands in for it, made small enough that a
+// character keeps to its cell.
 QFont TokenFont()
 {
     QFont font("Courier New", 9);
     font.setStyleHint(QFont::TypeWriter);
+    while (QFontMetricsF(font).horizontalAdvance(u'M') > TTicketPage::kCellWidth && font.pointSizeF() > 5)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
     return font;
 }
 
@@ -61,7 +64,9 @@ TFrmPrintTicket::TFrmPrintTicket(TTicketEditor& editor, const TLumsLanguageComp*
     Panel1->setAccessibleName("Ticket page");
     Panel1->setFixedSize(kPanelWidth, kPanelHeight);
     Panel1->setAutoFillBackground(true);
-    Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: white; }"));
+    QPalette paper = Panel1->palette();
+    paper.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(paper);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(Panel1, 0, Qt::AlignTop);
     layout->addWidget(BuildSide());
@@ -227,12 +232,13 @@ void TFrmPrintTicket::ShowToken(const TTicketToken& token)
         field->setFont(TokenFont());
         field->installEventFilter(this);
         field->setCursor(Qt::SizeAllCursor);
+        field->setAutoFillBackground(true);
         field->show();
     }
     field->setObjectName(token.Name());
     field->setAccessibleName(token.Name());
     field->setText(token.Shown);
-    field->setStyleSheet(StyleOf(token.Kind));
+    field->setPalette(PaletteOf(token.Kind));
     field->setGeometry(token.Geometry);
 }
 

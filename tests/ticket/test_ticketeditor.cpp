@@ -211,4 +211,26 @@ TEST_F(TicketEditorTest, EveryEditCanBeUndoneAndRedone)
     EXPECT_FALSE(editor.Redo());
 }
 
+// The answer arrives in pieces, among other traffic, framed; only the tokens asked get a piece.
+TEST(PreviewAnswer, PiecesFollowTheReplysHeaderInTheOrderAsked)
+{
+    TPreviewAnswer answer;
+    EXPECT_EQ(answer.Feed("|@"), std::nullopt) << "nothing expected";
+    answer.Expect({4, 7, 9});
+    EXPECT_EQ(answer.Feed("\x01"
+                          "20120005:1352972\r\n\x01"
+                          "2012004D:| 12."),
+              std::nullopt);
+    const auto pieces = answer.Feed("5kg\r|  | 09:30|@4F2A\x04");
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(*pieces, (std::vector<std::pair<int, QString>>{{4, " 12.5kg "}, {7, "  "}, {9, " 09:30"}}));
+    EXPECT_FALSE(answer.Expected());
+
+    answer.Expect({4});
+    EXPECT_EQ(answer.Feed("\x01"
+                          "2012004D:|@"),
+              (std::vector<std::pair<int, QString>>{}))
+        << "no piece, no change";
+}
+
 } // namespace
