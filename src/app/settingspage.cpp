@@ -254,17 +254,20 @@ void TSettingsPage::btnStringOKClick()
 void TSettingsPage::btnEditClick()
 {
     m_editor.MarkStringEdited();
-    if (!m_ticket.Open(m_pages->EdtString->text()))
-        return;
-    const bool chosen = m_prompts.TicketEditorDialog(m_ticket);
-    m_ticket.Close();
-    if (!chosen)
-        return;
-    const QString format = m_ticket.Compose();
-    // A layout longer than the field holds is kept whole: saving asks about what the instrument cannot store.
-    m_pages->EdtString->setMaxLength(std::max(m_pages->EdtString->maxLength(), int(format.size())));
-    m_pages->EdtString->setText(format);
-    m_editor.SetStringText(format);
+    Run([this] {
+        if (!m_ticket.Open(m_pages->EdtString->text()))
+            return;
+        const bool chosen = m_prompts.TicketEditorDialog(m_ticket);
+        m_ticket.Close();
+        if (!chosen)
+            return;
+        const QString format = m_ticket.Compose();
+        // A layout longer than the field holds is kept whole: saving asks about what the instrument
+        // cannot store.
+        m_pages->EdtString->setMaxLength(std::max(m_pages->EdtString->maxLength(), int(format.size())));
+        m_pages->EdtString->setText(format);
+        m_editor.SetStringText(format);
+    });
 }
 
 void TSettingsPage::BtnStringTestClick()
