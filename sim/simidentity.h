@@ -29,6 +29,7 @@ public:
     QString SoftwareVersion() const { return m_version; }
     QString Region() const { return m_region; }
     void SetRegion(const QString& region) { m_region = region; }
+    void SetTokenVersion(const QString& version) { m_tokenVersion = version; }
 
 private:
     QString m_version = QStringLiteral("1.20");

@@ -7,6 +7,7 @@
 #include "calib/calibrationprompts.h"
 
 struct TConnectionSettings; // link/IOIface.h
+class TTicketEditor;        // ticket/ticketeditor.h
 
 // The installation-wide options of the options dialog.
 struct TOptionValues
@@ -34,4 +35,8 @@ public:
     // "Chart Setup", filled from `values`; on OK `values` holds the ranges and the comment left in
     // it and the result is true.
     virtual bool ChartSetupDialog(TChartSetupValues& values) = 0;
+
+    // The ticket editor's window over `editor`, which is open on a format. True for OK: the
+    // editor's page then holds the format the user wants (Compose).
+    virtual bool TicketEditorDialog(TTicketEditor& editor) = 0;
 };

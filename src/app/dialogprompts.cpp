@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include "app/comdialog.h"
 #include "app/newproduct.h"
@@ -16,6 +17,7 @@
 #include "calib/logdialog.h"
 #include "lang/LumsLang.h"
 #include "link/IOIface.h"
+#include "ticket/prntTicketDialog.h"
 
 namespace {
 
@@ -90,6 +92,20 @@ TPromptAnswer TDialogPrompts::Ask(TPromptKind kind, const QString& text, const Q
             return answer;
     // Closing the box with Escape or its close box counts as the last (most cautious) answer offered.
     return buttons.isEmpty() ? TPromptAnswer::Ok : buttons.last();
+}
+
+int TDialogPrompts::Choose(TPromptKind kind, const QString& text, const QStringList& buttons, const QString& caption)
+{
+    QMessageBox box(IconOf(kind), CaptionOr(Translated(caption)), DisplayText(Translated(text)), QMessageBox::NoButton,
+                    m_parent);
+    QList<QAbstractButton*> added;
+    for (const QString& button : buttons)
+        added << box.addButton(Translated(button), QMessageBox::ActionRole);
+    if (!added.isEmpty())
+        box.setEscapeButton(added.last());
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return int(chosen < 0 ? buttons.size() - 1 : chosen);
 }
 
 QString TDialogPrompts::OpenFileName(const QString& caption, const QString& folder, const QString& filter)
@@ -189,6 +205,12 @@ bool TDialogPrompts::ChartSetupDialog(TChartSetupValues& values)
         return false;
     values = dialog.Values();
     return true;
+}
+
+bool TDialogPrompts::TicketEditorDialog(TTicketEditor& editor)
+{
+    TFrmPrintTicket dialog(editor, m_language, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration)

@@ -20,6 +20,7 @@ public:
     void Message(TPromptKind kind, const QString& text, const QString& caption = {}) override;
     TPromptAnswer Ask(TPromptKind kind, const QString& text, const QList<TPromptAnswer>& buttons,
                       const QString& caption = {}) override;
+    int Choose(TPromptKind kind, const QString& text, const QStringList& buttons, const QString& caption) override;
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) override;
@@ -34,6 +35,7 @@ public:
     bool SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration) override;
     bool LoggingDialog(TLogSetup& setup) override;
     bool ChartSetupDialog(TChartSetupValues& values) override;
+    bool TicketEditorDialog(TTicketEditor& editor) override;
     void BeginBusy() override;
     void EndBusy() override;
 

@@ -37,6 +37,7 @@
 #include "link/linkengine.h"
 #include "link/tracesink.h"
 #include "mimic/displayrecord.h"
+#include "ticket/ticketeditor.h"
 
 namespace {
 

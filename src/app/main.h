@@ -32,6 +32,7 @@ class TLogPage;
 class TMainPage;
 class TSettingsPage;
 class TSettingsLoader;
+class TTicketEditor;
 class TTraceSink;
 struct CommandLineOptions;
 
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<TMenuTree> m_menuTree;
     std::unique_ptr<TInstrumentSession> m_session;
     std::unique_ptr<TSettingsLoader> m_settingsLoader;
+    std::unique_ptr<TTicketEditor> m_ticketEditor;
     std::unique_ptr<TCalibration> m_calibration;
     QActionGroup* m_calibrationLock = nullptr; // the commands that wait while a calibration step runs
     bool m_growPending = false;                // the window grows to leave the mimic its shape

@@ -25,6 +25,7 @@
 #include "device/settingsloader.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
+#include "ticket/ticketeditor.h"
 
 namespace {
 
@@ -47,8 +48,13 @@ void TFrmMain::CreateSession()
             return builtIn;
         return m_language->SectionText("TFrmReadSettings", key); // the session start window's free texts
     };
-    m_settingsPage = new TSettingsPage(TSSettings, *m_link, *m_device, *m_menuTree, *m_session, m_prompts,
-                                       [this](const QString& text) { return TranslateText(m_language.get(), text); });
+    m_ticketEditor = std::make_unique<TTicketEditor>(*m_link, m_prompts, m_config.ProgramDir(),
+                                                     [this] { return m_config.CurrentLang(); });
+    connect(m_session.get(), &TInstrumentSession::TicketSessionEnded, m_ticketEditor.get(),
+            &TTicketEditor::SessionEnded);
+    m_settingsPage =
+        new TSettingsPage(TSSettings, *m_link, *m_device, *m_menuTree, *m_session, m_prompts, *m_ticketEditor,
+                          [this](const QString& text) { return TranslateText(m_language.get(), text); });
 
     connect(m_session.get(), &TInstrumentSession::SessionView, this, &TFrmMain::SessionView);
     connect(m_session.get(), &TInstrumentSession::SessionShown, this, [this] {

@@ -1,5 +1,7 @@
 #include "app/settingspage.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,16 +12,14 @@
 #include <QScopedValueRollback>
 #include <QTreeView>
 
+#include "app/appprompts.h"
 #include "app/settingseditorpages.h"
 #include "device/menutree.h"
 #include "device/session.h"
-#include "device/sessionprompts.h"
 #include "link/linkengine.h"
+#include "ticket/ticketeditor.h"
 
 namespace {
-
-const QString kNoTicketEditor =
-    QStringLiteral("The ticket editor is not available in this version: edit the format in the text field.");
 
 QPushButton* NewButton(const char* name, const QString& text, const QString& hint, QWidget* parent)
 {
@@ -32,9 +32,9 @@ QPushButton* NewButton(const char* name, const QString& text, const QString& hin
 } // namespace
 
 TSettingsPage::TSettingsPage(QWidget* page, TLinkEngine& link, TDevice& device, TMenuTree& tree,
-                             TInstrumentSession& session, TSessionPrompts& prompts,
+                             TInstrumentSession& session, TAppPrompts& prompts, TTicketEditor& ticket,
                              std::function<QString(const QString&)> translate)
-    : TMainPage(page, TPollMode::None), m_link(link), m_tree(tree), m_prompts(prompts),
+    : TMainPage(page, TPollMode::None), m_link(link), m_tree(tree), m_prompts(prompts), m_ticket(ticket),
       m_editor(link, device, tree, session, prompts, this), m_products(link, device, m_editor, prompts)
 {
     tvMenuItems = new QTreeView(page);
@@ -249,11 +249,25 @@ void TSettingsPage::btnStringOKClick()
     });
 }
 
-// The ticket editor opens a print format on its own grid; until it is there, the text field edits it.
+// The ticket editor opens over the print format in the text field; on OK its layout goes back
+// there, for the user to save.
 void TSettingsPage::btnEditClick()
 {
     m_editor.MarkStringEdited();
-    m_prompts.Message(TPromptKind::Information, kNoTicketEditor);
+    Run([this] {
+        if (!m_ticket.Open(m_pages->EdtString->text()))
+            return;
+        const bool chosen = m_prompts.TicketEditorDialog(m_ticket);
+        m_ticket.Close();
+        if (!chosen)
+            return;
+        const QString format = m_ticket.Compose();
+        // A layout longer than the field holds is kept whole: saving asks about what the instrument
+        // cannot store.
+        m_pages->EdtString->setMaxLength(std::max(m_pages->EdtString->maxLength(), int(format.size())));
+        m_pages->EdtString->setText(format);
+        m_editor.SetStringText(format);
+    });
 }
 
 void TSettingsPage::BtnStringTestClick()

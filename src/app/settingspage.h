@@ -21,17 +21,19 @@ class TDevice;
 class TInstrumentSession;
 class TMenuNode;
 class TMenuTree;
-class TSessionPrompts;
+class TAppPrompts;
 class TSettingsEditorPages;
+class TTicketEditor;
 
 class TSettingsPage : public TMainPage
 {
     Q_OBJECT
 
 public:
-    // `translate` gives a program text in the user's language.
+    // `translate` gives a program text in the user's language; `ticket` is the ticket editor that
+    // "Edit" opens over a print format.
     TSettingsPage(QWidget* page, TLinkEngine& link, TDevice& device, TMenuTree& tree, TInstrumentSession& session,
-                  TSessionPrompts& prompts, std::function<QString(const QString&)> translate);
+                  TAppPrompts& prompts, TTicketEditor& ticket, std::function<QString(const QString&)> translate);
 
     // The session's menu has been read and is shown: its root opens.
     void ShowMenu();
@@ -69,7 +71,8 @@ private:
 
     TLinkEngine& m_link;
     TMenuTree& m_tree;
-    TSessionPrompts& m_prompts;
+    TAppPrompts& m_prompts;
+    TTicketEditor& m_ticket;
     TSettingsEditor m_editor;
     TProductEditor m_products;
     bool m_running = false;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TTrafficSender; // link/trafficsender.h
 
@@ -24,6 +25,9 @@ public:
     virtual TPromptAnswer Ask(TPromptKind kind, const QString& text,
                               const QList<TPromptAnswer>& buttons = {TPromptAnswer::Yes, TPromptAnswer::No},
                               const QString& caption = {}) = 0;
+    // A question answered with one of `buttons` (their captions, in order); the index of the one
+    // chosen. Closing the box without choosing counts as the last button.
+    virtual int Choose(TPromptKind kind, const QString& text, const QStringList& buttons, const QString& caption) = 0;
     // File dialogs: the chosen path, or empty text when the user cancels.
     virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;

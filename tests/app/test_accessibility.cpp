@@ -36,6 +36,8 @@
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
+#include "ticket/prntTicketDialog.h"
+#include "ticket/ticketeditor.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ protected:
 
 // Each dialog, shown with the main window's language.
 std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language, TPrompts& prompts, TLinkEngine& link,
-                                              TTrafficSender& sender, TSettingsPreview& preview)
+                                              TTrafficSender& sender, TSettingsPreview& preview, TTicketEditor& ticket)
 {
     std::vector<std::unique_ptr<QWidget>> dialogs;
     dialogs.emplace_back(new TFrmComDialog({"ttyS0"}, prompts, language));
@@ -68,12 +70,14 @@ std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language,
     dialogs.emplace_back(new TFrmAbsCal(prompts, language));
     dialogs.emplace_back(new TFrmLogDialog(language));
     dialogs.emplace_back(new TFrmChartSetup(prompts, language));
+    dialogs.emplace_back(new TFrmPrintTicket(ticket, language));
     return dialogs;
 }
 
 TEST_F(MainWindowWithLanguages, EveryControlHasANameAndATipInBothLanguages)
 {
     TTrafficSender sender(prompts, [](const QString&) {});
+    TTicketEditor ticket(window->Link(), prompts, {}, [] { return 1; });
     // A file with its calibration line: every control of the preview shows.
     QString error;
     TSettingsPreview preview;
@@ -85,7 +89,7 @@ TEST_F(MainWindowWithLanguages, EveryControlHasANameAndATipInBothLanguages)
         ASSERT_EQ(window->Language()->CurrentLanguage(), language);
         EXPECT_EQ(controlwalk::Lacking(window.get()), QStringList{}) << language.toStdString();
         EXPECT_GE(controlwalk::Controls(window.get()).size(), 25) << "the walk reaches every page";
-        for (const auto& dialog : Dialogs(window->Language(), prompts, window->Link(), sender, preview)) {
+        for (const auto& dialog : Dialogs(window->Language(), prompts, window->Link(), sender, preview, ticket)) {
             dialog->show(); // translated as it shows
             EXPECT_EQ(controlwalk::Lacking(dialog.get()), QStringList{})
                 << language.toStdString() << " " << dialog->metaObject()->className();

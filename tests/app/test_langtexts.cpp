@@ -48,6 +48,8 @@
 #include "link/inidocument.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
+#include "ticket/prntTicketDialog.h"
+#include "ticket/ticketeditor.h"
 
 namespace {
 
@@ -176,6 +178,8 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmAbsCal(prompts));
     windows.emplace_back(new TFrmLogDialog(nullptr));
     windows.emplace_back(new TFrmChartSetup(prompts, nullptr));
+    TTicketEditor ticket(link, prompts, {}, [] { return 1; });
+    windows.emplace_back(new TFrmPrintTicket(ticket));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,12 +16,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
 #include "device/menutree.h"
 #include "link/linkengine.h"
+#include "ticket/prntTicketDialog.h"
+#include "ticket/ticketeditor.h"
 
 namespace {
 
@@ -29,6 +34,8 @@ protected:
     void SetUp() override
     {
         Install("[Options]\nFirstRun=0\nReadAllSettings=0\n[Comms]\nSerTimeout=30\n[Connection]\nConnectionType=0\n");
+        // The ticket editor's token file, as installed beside the program.
+        ASSERT_TRUE(QFile::copy(QDir::current().filePath("token_1_20.tok"), dir.filePath("token_1_20.tok")));
         StartInstrument(5);
         OpenWindow();
         Connect();
@@ -183,17 +190,68 @@ TEST_F(SettingsPageOnSim, StringsAreSavedWithEnterOrWhenLeavingAfterAnEdit)
     EXPECT_EQ(Writes("A301"), QStringList{"2012A301:YARD 7"});
     EXPECT_EQ(CurrentRow(), "PRINT");
 
-    // "Edit" has no ticket editor to open yet: it says so, and the text counts as edited.
+    // "Edit" counts as an edit, even when the ticket editor is left with CANCEL.
     prompts.shown.clear();
     Click("PRINT/HEADER1");
+    prompts.ticketEditors.push_back([](TTicketEditor&) { return false; });
     Child<QPushButton>("btnEdit")->click();
     prompts.answers = {TPromptAnswer::No};
     Click("PRINT/FEED");
-    EXPECT_EQ(prompts.texts(),
-              (QStringList{"The ticket editor is not available in this version: edit the format in the text field.",
-                           "String edited without saving. Save now?"}));
+    EXPECT_EQ(prompts.texts(), (QStringList{"Print Ticket", "String edited without saving. Save now?"}));
     EXPECT_EQ(ShownPage(), "pgNum");
     EXPECT_EQ(Writes("A301").size(), 1);
+}
+
+// The mouse on a token of the ticket editor's page.
+void MouseOn(QWidget* token, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, token->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(token, &event);
+}
+
+// "Edit" opens the ticket editor over the print format: the preview shows the instrument's values,
+// a token is moved with the mouse (and the move undone and redone), and after OK and SAVE the
+// instrument gets the format of the new layout.
+TEST_F(SettingsPageOnSim, TicketEditorLaysTheFormatOutAndItsLayoutIsSaved)
+{
+    Click("PRINT/BUT.PRN");
+    const QString before = R"(   \CC\C1\C6 \C7\C1\C1GROSS  \BF\C1TARE   \C5\C1NET    \C0\C1\C1TICKET \D0\C1)";
+    ASSERT_EQ(Child<QLineEdit>("EdtString")->text(), before);
+    const QString moved = R"(   \CC\C1\C6 \C7\C1GROSS\C1       \BF\C1TARE   \C5\C1NET    \C0\C1\C1TICKET \D0\C1)";
+
+    prompts.ticketEditors.push_back([&](TTicketEditor& editor) {
+        TFrmPrintTicket dialog(editor, window->Language(), window.get());
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // The preview: the gross weight field shows the instrument's reading.
+        QLabel* gross = dialog.TokenField(9);
+        EXPECT_TRUE(WaitUntil([&] { return !gross->text().isEmpty(); }, 2000));
+        EXPECT_TRUE(gross->text().endsWith("kg")) << gross->text().toStdString();
+        QTest::mouseDClick(gross, Qt::LeftButton);
+        EXPECT_TRUE(dialog.tvPrntMenuItems->isVisible());
+        EXPECT_EQ(dialog.tvPrntMenuItems->currentItem()->text(0), "Gross weight");
+
+        // GROSS goes one line up, onto the empty line.
+        QLabel* text = dialog.TokenField(7);
+        EXPECT_EQ(text->text(), "GROSS");
+        const QPoint grip = text->rect().center();
+        MouseOn(text, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        MouseOn(text, QEvent::MouseMove, grip - QPoint(0, 22), Qt::LeftButton);
+        MouseOn(text, QEvent::MouseButtonRelease, grip - QPoint(0, 22), Qt::NoButton);
+        EXPECT_EQ(editor.Compose(), moved);
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor.Compose(), before);
+        QTest::keyClick(&dialog, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(editor.Compose(), moved);
+        dialog.btnSave->click();
+        return dialog.result() == QDialog::Accepted;
+    });
+    Child<QPushButton>("btnEdit")->click();
+    EXPECT_EQ(Child<QLineEdit>("EdtString")->text(), moved);
+    Child<QPushButton>("btnStringOK")->click();
+    EXPECT_EQ(Writes("A304"), QStringList{"2012A304:" + moved});
 }
 
 TEST_F(SettingsPageOnSim, StringTestShowsWhatTheInstrumentPrints)

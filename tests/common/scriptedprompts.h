@@ -127,6 +127,38 @@ public:
         }
         return a;
     }
+    // Answers to questions with named buttons, in order: the caption of the button the user presses.
+    std::deque<QString> choices;
+    int Choose(TPromptKind kind, const QString& text, const QStringList& buttons, const QString&) override
+    {
+        shown.append({kind, text});
+        const int cancel = int(buttons.size()) - 1;
+        if (choices.empty()) {
+            ReportTestFailure("unexpected question: " + text);
+            return cancel;
+        }
+        const int chosen = int(buttons.indexOf(choices.front()));
+        choices.pop_front();
+        if (chosen < 0)
+            ReportTestFailure("scripted button not offered for: " + text);
+        return chosen < 0 ? cancel : chosen;
+    }
+
+    // The ticket editor's window, in order: what the user does in it (on the editor's logic, or on
+    // a window the test builds over it); true for OK. Recorded in `shown` as "Print Ticket".
+    std::deque<std::function<bool(TTicketEditor&)>> ticketEditors;
+    bool TicketEditorDialog(TTicketEditor& editor) override
+    {
+        shown.append({TPromptKind::Plain, QStringLiteral("Print Ticket")});
+        if (ticketEditors.empty()) {
+            ReportTestFailure("unexpected dialog: Print Ticket");
+            return false;
+        }
+        const std::function<bool(TTicketEditor&)> user = ticketEditors.front();
+        ticketEditors.pop_front();
+        return user(editor);
+    }
+
     QString OpenFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
     QString SaveFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
 
