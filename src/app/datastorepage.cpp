@@ -140,6 +140,7 @@ void TDataStorePage::BuildControls(QWidget* page)
         auto* l = new QLabel(text, page);
         l->setObjectName(name);
         l->setBuddy(buddy);
+        l->setToolTip(buddy->toolTip());
         return l;
     };
     layout->addWidget(label("LblDsdIsn", "Instrument Serial Nº:", DsdIsn), 0, 0);
@@ -183,6 +184,8 @@ void TDataStorePage::DsdTabPopup()
     const QSignalBlocker quiet(DsdIsn);
     DsdIsn->clear();
     DsdRecordControlsSetup(false);
+    m_file.Clear();
+    m_selection.Forget();
     if (m_instrumentAccepted && !m_instrumentAccepted()) {
         m_prompts.Message(TPromptKind::Error, QStringLiteral("Unknown instrument type"));
         return;
@@ -204,8 +207,6 @@ void TDataStorePage::DsdTabPopup()
         }
         DsdWitnessBox->clear();
     }
-    m_file.Clear();
-    m_selection.Forget();
     if (DsdIsn->count() > 0) {
         DsdIsn->setCurrentIndex(0);
         DsdIsnChange();

@@ -294,3 +294,16 @@ TEST_F(DataStorePage, AsksBeforePrintingMoreThanFiftyPages)
     EXPECT_GE(pages, 47);
     EXPECT_LE(pages, 50);
 }
+
+TEST_F(DataStorePage, SaysSoWhenTheFolderCannotBeMade)
+{
+    WriteFile(dir.filePath(".NfaiZrsvd"), "a file where the folder goes");
+    OpenWindow();
+    prompts.ExpectError("Could not create Data Store database in");
+    ShowPage();
+    EXPECT_EQ(Page().DsdIsn->count(), 0);
+    EXPECT_FALSE(Page().DsdView->isEnabled());
+    prompts.shown.clear();
+    Page().DsdExtractCsvBitBtn->click(); // disabled: nothing happens
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
