@@ -45,6 +45,7 @@ const FlagKey kAllowSaveBlock{"Options", "AllowSaveBlock", false};
 const FlagKey kFirstRun{"Options", "FirstRun", true};
 const FlagKey kFastZellink{"Options", "FastZellink", false};
 const FlagKey kAsFoundBackup{"Options", "AsFoundBackup", true};
+const FlagKey kShowDataStore{"Options", "ShowDataStore", false};
 const IntKey kCurrentLang{"Language", "CurrentLang", 1};
 const TextKey kFinderAddress{"DeviceFinder", "Address", "192.168.1.255"};
 const TextKey kCsvDir{"DataStore", "CsvDir", {}};
@@ -295,6 +296,11 @@ void TdatViewer::SetFastZellink(bool value)
 bool TdatViewer::AsFoundBackup() const
 {
     return Flag(m_doc, kAsFoundBackup);
+}
+
+bool TdatViewer::ShowDataStore() const
+{
+    return Flag(m_doc, kShowDataStore);
 }
 
 int TdatViewer::CurrentLang() const

@@ -72,6 +72,8 @@ public:
     // A session that reads the whole menu keeps it as a settings file in the AsFound folder beside
     // config.ini ("AsFoundBackup", on unless 0).
     bool AsFoundBackup() const;
+    // The Data Store page stays in the window ("ShowDataStore", off unless 1).
+    bool ShowDataStore() const;
 
     // "Language"
     int CurrentLang() const;

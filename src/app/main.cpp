@@ -22,6 +22,7 @@
 #include "app/calibrationpage.h"
 #include "app/commandline.h"
 #include "app/connectionoptions.h"
+#include "app/datastorepage.h"
 #include "app/displaypage.h"
 #include "app/dmViewer.h"
 #include "app/logpage.h"
@@ -166,8 +167,8 @@ void TFrmMain::showEvent(QShowEvent* event)
 void TFrmMain::FormShow()
 {
     tbLang->setVisible(m_language && m_language->Translate(this));
-    // The Data Store page stays out of this form of the program.
-    if (const int index = PgCMain->indexOf(TSDataStore); index >= 0)
+    // The Data Store page stays out of this form of the program unless config.ini keeps it.
+    if (const int index = PgCMain->indexOf(TSDataStore); index >= 0 && !m_config.ShowDataStore())
         PgCMain->removeTab(index);
     if (m_config.FirstRun())
         EditOptions(m_config, m_prompts, "New install: Please check the options below");

@@ -25,6 +25,7 @@ class TLumsLanguageComp;
 class TAppPrompts;
 class TCalibration;
 class TTestPage;
+class TDataStorePage;
 class TCalibrationPage;
 class TDisplayPage;
 class TLiveDisplays;
@@ -158,7 +159,7 @@ private:
     TSettingsPage* m_settingsPage = nullptr;
     TLogPage* m_logPage = nullptr;
     TTestPage* m_testPage = nullptr;
-    TMainPage* m_dataStorePage = nullptr;
+    TDataStorePage* m_dataStorePage = nullptr;
     QList<TMainPage*> m_pages;
     TLiveDisplays* m_liveDisplays = nullptr;
 

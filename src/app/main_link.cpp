@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "app/calibrationpage.h"
 #include "app/connectionoptions.h"
+#include "app/datastorepage.h"
 #include "app/displaypage.h"
 #include "app/dmViewer.h"
 #include "app/livedisplays.h"
@@ -63,7 +65,17 @@ void TFrmMain::CreatePageClasses()
     connect(m_logPage, &TLogPage::LoggingChanged, this, &TFrmMain::LoggingChanged);
     connect(mnuSetupChart, &QAction::triggered, m_logPage, &TLogPage::ChartSetupClick);
     m_testPage = new TTestPage(TSTest, *m_link);
-    m_dataStorePage = new TMainPage(TSDataStore, TPollMode::DataStore);
+    // The command line ("-z", "-m") is read after the pages are made.
+    auto fileOptions = [this] {
+        TDsdFile::Options options;
+        options.scrambled = m_scrambleRecords;
+        options.maxSize = m_maxDataStoreFileSize;
+        return options;
+    };
+    auto instrumentAccepted = [this] { return !m_link->IsConnected() || !m_session || m_session->CheckInstrument(); };
+    m_dataStorePage = new TDataStorePage(TSDataStore, {m_prompts, m_config, fileOptions, instrumentAccepted});
+    connect(m_dataStorePage, &TDataStorePage::StatusText, this,
+            [this](const QString& text, bool) { statusBar()->showMessage(text); });
     m_liveDisplays = new TLiveDisplays(m_config, *m_link, *m_displayPage, *m_calibrationPage, this);
 }
 

@@ -223,6 +223,7 @@ const QStringList kNotShown{
     "FULL SETUP",                               // a menu name as the instrument sends it
     "TransactMessage: not a register message:", // a warning for developers
     "%1 SN:%2 Version %3",                      // the printed settings' header, as on service sheets
+    "..... setup OK",                           // the Data Store page's trace line
     // the data store's record texts, the same in its files and extracts in every language
     "FILE TAMPER,",
     "TAMPER: FILE INCOMPLETE",
