@@ -303,7 +303,7 @@ TEST_F(LumsLangTest, ShippedFileHasEveryTextInBothLanguages)
     ASSERT_EQ(doc.Sections(),
               (QStringList{"TFrmMain", "TFrmReadSettings", "TFrmComDialog", "TfrmOptions", "TFrmTraffic",
                            "TFrmPasscode", "TFrmNewProduct", "TFrmSetClock", "TFrmSendSettings", "TFrmAbsCal",
-                           "TFrmLogDialog", "TFrmChartSetup", "TFrmDebug", "Messages"}));
+                           "TFrmLogDialog", "TFrmChartSetup", "TFrmDebug", "TFrmProgress", "Messages"}));
     for (const QString& section : doc.Sections()) {
         for (const QString& key : doc.Keys(section)) {
             const QString value = doc.Value(section, key);

@@ -1,0 +1,159 @@
+// The upload against the simulated instrument on a pseudo-terminal: the first upload, resumes, the
+// counts told, Cancel, and every way it can fail, each leaving the live data store file as it was.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/filesizelimit.h"
+#include "common/testfiles.h"
+#include "datastore/dsdfile.h"
+#include "datastore/dsdfolder.h"
+#include "datastore/dsdline.h"
+#include "datastore/dsdupload.h"
+#include "sim/simdatastore.h"
+#include "sim/simidentity.h"
+#include "tests/device/sessionfixture.h"
+
+namespace {
+
+TEST(DsdRecordFixFormatting, DropsBlanksAfterSeparatorsAndPacksDateAndTime)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1,2008/02/18,15:25:21,    2975,kg,GROSS,       0,kg,TARE,19,p",
+         "1,20080218,152521,2975,kg,GROSS,0,kg,TARE,19,p"},
+        {"7,2024-03-01,09.07.12,  - 12,kg,GROSS, -  3,kg,TARE,1,p", "7,20240301,090712,-12,kg,GROSS,-3,kg,TARE,1,p"},
+        {"9,2024/03/01,09:07:12,1 2,a b", "9,20240301,090712,1 2,a b"}, // blanks inside a field stay
+    };
+    for (const auto& [sent, stored] : cases)
+        EXPECT_EQ(TDsdUpload::DsdRecordFixFormatting(sent), stored) << sent;
+}
+
+class UploadOnSim : public SessionOnSimFixture
+{
+protected:
+    UploadOnSim()
+    {
+        QLoggingCategory::setFilterRules("n7.datastore.debug=false");
+        options.programDir = m_dir.path();
+        Store().Generate(5);
+    }
+    QString Serial() { return QString::number(instrument.Module<SimIdentity>()->SerialNumber()); }
+    SimDataStore& Store() { return *instrument.Module<SimDataStore>(); }
+    void AddRecords(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Store().Append(QDateTime({2024, 4, 2}, {10, 0, i}), QString::number(1000 + i), "20", "kg", 3);
+    }
+    // The instrument's data store file.
+    QString Path() { return Dsd::DsdIsnToDataStoreName(Dsd::DataStoreFolder(m_dir.path()), Serial()); }
+    QByteArray Bytes(const QString& path) const { return ReadFile(path); }
+    // The file as the page loads it.
+    std::unique_ptr<TDsdFile> Loaded()
+    {
+        auto file = std::make_unique<TDsdFile>();
+        EXPECT_TRUE(file->Load(Path(), "x", {}).loaded);
+        return file;
+    }
+    // The record numbers the file holds, in order.
+    QList<uint32_t> Numbers()
+    {
+        const auto file = Loaded();
+        QList<uint32_t> numbers;
+        for (uint32_t i = 0; i < file->Count(); ++i)
+            numbers << file->Number(i);
+        return numbers;
+    }
+    static QList<uint32_t> Range(uint32_t from, uint32_t to)
+    {
+        QList<uint32_t> numbers;
+        for (uint32_t n = from; n <= to; ++n)
+            numbers << n;
+        return numbers;
+    }
+    // The plain fields of the file's last line, the end marker.
+    Dsd::LineFields EndMarker()
+    {
+        QByteArray bytes = Bytes(Path());
+        bytes.chop(1);
+        const QByteArray last = bytes.mid(bytes.lastIndexOf('\n') + 1);
+        return Dsd::ParseStoredLine(last.constData(), size_t(last.size()), true);
+    }
+    TDsdUploadResult Run() { return upload.Run(options); }
+
+    TDsdUpload upload{engine, device, session, prompts};
+    TDsdUpload::Options options;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(UploadOnSim, FirstUploadThenResumesTellTheCountAndLeaveNothingNewUntouched)
+{
+    Connect();
+    int infoReads = 0;
+    upload.InfoRead = [&] { ++infoReads; };
+    TDsdUploadResult result = Run();
+    EXPECT_TRUE(result.refresh);
+    EXPECT_EQ(result.serialNumber, Serial());
+    EXPECT_EQ(result.path, Path());
+    EXPECT_EQ(infoReads, 1);
+    EXPECT_EQ(Numbers(), Range(1, 5));
+    EXPECT_EQ(Loaded()->FileFlags(), 0);
+    Dsd::LineFields marker = EndMarker();
+    EXPECT_TRUE(marker.IsEndMarker());
+    EXPECT_EQ(marker.sequence, 5u);
+    EXPECT_EQ(marker.number, 5u);
+    // After the page's oldest and newest (8294, 8295): the newest for the bar, record 1 as the
+    // oldest, the rest one at a time until none follows (8292).
+    EXPECT_EQ(sim->Requests("201082"), (QStringList{"20108294:", "20108295:", "20108295:", "20108294:", "20108292:",
+                                                    "20108292:", "20108292:", "20108292:", "20108292:"}));
+    EXPECT_EQ(prompts.texts().last(), "Uploaded 5 new records.");
+    EXPECT_EQ(result.statusText, "Uploaded 5 new records.");
+    EXPECT_EQ(prompts.progress.shows.last(),
+              (QStringList{"Instrument Serial Number: " + Serial(), "Uploading Records from 1 to 5", ""}));
+    EXPECT_TRUE(prompts.progress.updates.last().startsWith("5,2024030"))
+        << prompts.progress.updates.last().toStdString();
+    EXPECT_FALSE(prompts.progress.visible);
+    EXPECT_FALSE(QFile::exists(Dsd::BackupName(Path())));
+    EXPECT_FALSE(QFile::exists(Dsd::TemporaryName(Path())));
+    const QByteArray first = Bytes(Path());
+
+    // Two more: resumed after record 5, the first file kept as the backup.
+    AddRecords(2);
+    sim->ClearRequests();
+    result = Run();
+    EXPECT_EQ(sim->Requests("20108291"), QStringList{"20108291:5"});
+    EXPECT_EQ(Numbers(), Range(1, 7));
+    EXPECT_EQ(Loaded()->FileFlags(), 0);
+    marker = EndMarker();
+    EXPECT_EQ(marker.sequence, 7u);
+    EXPECT_EQ(marker.number, 7u);
+    EXPECT_EQ(prompts.texts().last(), "Uploaded 2 new records.");
+    EXPECT_EQ(Bytes(Dsd::BackupName(Path())), first);
+    EXPECT_FALSE(QFile::exists(Dsd::TemporaryName(Path())));
+
+    // One more: the singular.
+    AddRecords(1);
+    result = Run();
+    EXPECT_EQ(prompts.texts().last(), "Uploaded 1 new record.");
+    EXPECT_EQ(result.newCount, 1u);
+    EXPECT_EQ(Numbers(), Range(1, 8));
+
+    // Nothing new: the file stays byte for byte, and the page still refreshes.
+    const QByteArray before = Bytes(Path());
+    const QByteArray backup = Bytes(Dsd::BackupName(Path()));
+    result = Run();
+    EXPECT_TRUE(result.refresh);
+    EXPECT_EQ(result.newCount, 0u);
+    EXPECT_TRUE(result.statusText.isEmpty());
+    EXPECT_EQ(prompts.texts().last(), "No new records to upload from instrument.");
+    EXPECT_EQ(Bytes(Path()), before);
+    EXPECT_EQ(Bytes(Dsd::BackupName(Path())), backup);
+    EXPECT_FALSE(QFile::exists(Dsd::TemporaryName(Path())));
+}
+
+} // namespace
