@@ -93,8 +93,9 @@ public:
     }
     ~Work()
     {
+        m_file.close();
         if (!m_keep)
-            m_file.remove();
+            QFile::remove(temporary); // by name: a file whose last write failed refuses to remove itself
     }
 
     // A copy of the live file, to be written from its end marker on; false when the live file

@@ -1,6 +1,8 @@
 // The upload against the simulated instrument on a pseudo-terminal: the first upload, resumes, the
 // counts told, Cancel, and every way it can fail, each leaving the live data store file as it was.
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ protected:
             Store().Append(QDateTime({2024, 4, 2}, {10, 0, i}), QString::number(1000 + i), "20", "kg", 3);
     }
     // The instrument's data store file.
-    QString Path() { return Dsd::DsdIsnToDataStoreName(Dsd::DataStoreFolder(m_dir.path()), Serial()); }
+    QString Path() { return Dsd::DsdIsnToDataStoreName(Dsd::DataStoreFolder(options.programDir), Serial()); }
     QByteArray Bytes(const QString& path) const { return ReadFile(path); }
     // The file as the page loads it.
     std::unique_ptr<TDsdFile> Loaded()
@@ -83,6 +85,12 @@ protected:
         return Dsd::ParseStoredLine(last.constData(), size_t(last.size()), true);
     }
     TDsdUploadResult Run() { return upload.Run(options); }
+    // A program folder of its own under the test's.
+    void NewProgramFolder(const QString& name)
+    {
+        options.programDir = QDir(m_dir.path()).filePath(name);
+        QDir().mkpath(options.programDir);
+    }
 
     TDsdUpload upload{engine, device, session, prompts};
     TDsdUpload::Options options;
@@ -154,6 +162,117 @@ TEST_F(UploadOnSim, FirstUploadThenResumesTellTheCountAndLeaveNothingNewUntouche
     EXPECT_EQ(Bytes(Path()), before);
     EXPECT_EQ(Bytes(Dsd::BackupName(Path())), backup);
     EXPECT_FALSE(QFile::exists(Dsd::TemporaryName(Path())));
+}
+
+TEST_F(UploadOnSim, CancelKeepsWhatWasReadWithAValidEndMarker)
+{
+    Store().Generate(40);
+    Connect();
+    prompts.progress.cancelAfterUpdates = 10; // the oldest, then ten more
+    Run();
+    EXPECT_EQ(Numbers(), Range(1, 11));
+    EXPECT_EQ(Loaded()->FileFlags(), 0);
+    const Dsd::LineFields marker = EndMarker();
+    EXPECT_EQ(marker.sequence, 11u);
+    EXPECT_EQ(marker.number, 11u);
+    EXPECT_EQ(prompts.texts().last(), "Uploaded 11 new records.");
+    EXPECT_EQ(prompts.progress.minimum, 1u);
+    EXPECT_EQ(prompts.progress.maximum, 40u);
+    EXPECT_EQ(prompts.progress.position, 11u);
+
+    prompts.progress.cancelAfterUpdates = 0;
+    Run();
+    EXPECT_EQ(Numbers(), Range(1, 40));
+    EXPECT_EQ(Loaded()->FileFlags(), 0);
+}
+
+// The instrument held only its oldest record at the first upload: the next one goes on after it
+// instead of storing it twice.
+TEST_F(UploadOnSim, AFileOfTheOldestRecordAloneResumesAfterIt)
+{
+    Store().Generate(1);
+    Connect();
+    Run();
+    EXPECT_EQ(EndMarker().number, 1u);
+    AddRecords(2);
+    Run();
+    EXPECT_EQ(Numbers(), Range(1, 3));
+    EXPECT_EQ(Loaded()->FileFlags(), 0);
+}
+
+// Each failure after the first upload: the live file keeps every byte, and the user is told.
+TEST_F(UploadOnSim, AFailedUploadLeavesTheLiveFileAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setup;
+        const char* message;
+        bool workFileKept; // the new data stays there for the user
+    };
+    const Case cases[] = {
+        {"disk full midway", {}, "Could not write", false},
+        {"work file cannot be made", [this] { QDir().mkpath(Dsd::TemporaryName(Path()) + "/x"); },
+         "Unable to create temporary work file: ", false},
+        {"old backup cannot go", [this] { QDir().mkpath(Dsd::BackupName(Path()) + "/x"); },
+         "Unable to remove the old Data Store file: ", true},
+        {"record too long",
+         [this] {
+             Store().Append(QDateTime({2024, 5, 1}, {8, 0}), "1", "0", QString(80, 'k'));
+         },
+         "Record too long for the data store file", false},
+        {"damaged tail", [this] { WriteFile(Path(), ReadFile(Path()) + "junk after the end marker\n"); },
+         "does not end with an intact end marker", false},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewProgramFolder(c.name);
+        Run();
+        AddRecords(3);
+        if (c.setup)
+            c.setup();
+        const QByteArray before = Bytes(Path());
+        prompts.ExpectError(c.message);
+        prompts.ExpectError("The upload was stopped and the Data Store file left as it was");
+        if (!c.setup) {
+            const FileSizeLimit full(rlim_t(before.size()) + 80); // the copy fits, two more lines do not
+            EXPECT_FALSE(Run().refresh);
+        } else {
+            EXPECT_FALSE(Run().refresh);
+        }
+        EXPECT_TRUE(prompts.texts().last().contains(c.message)) << prompts.texts().last().toStdString();
+        EXPECT_EQ(Bytes(Path()), before);
+        EXPECT_EQ(QFileInfo(Dsd::TemporaryName(Path())).isFile(), c.workFileKept);
+        EXPECT_FALSE(prompts.progress.visible);
+    }
+}
+
+TEST_F(UploadOnSim, WithoutALinkOrAnInstrumentWeServeNothingHappens)
+{
+    prompts.ExpectError("Com Port not open or instrument not connected");
+    EXPECT_FALSE(Run().refresh);
+
+    SimFaults foreign;
+    foreign.errorRegisters[0x0001] = 0x2000;
+    Connect(foreign);
+    prompts.ExpectError("Error :- Register 0001:  Feature Not implemented ");
+    prompts.ExpectError("Unknown Instrument Communications");
+    prompts.ExpectError("Unknown instrument type");
+    EXPECT_FALSE(Run().refresh);
+    EXPECT_EQ(prompts.texts().last(), "Unknown instrument type");
+    EXPECT_TRUE(sim->Requests("201082").isEmpty());
+    EXPECT_FALSE(prompts.progress.visible);
+}
+
+TEST_F(UploadOnSim, AFolderThatCannotBeMadeIsTold)
+{
+    Connect();
+    NewProgramFolder("program");
+    options.programDir += "/config.ini"; // a file where the folder would go
+    WriteFile(options.programDir, "x");
+    prompts.ExpectError("Could not create Data Store database in " + options.programDir);
+    EXPECT_FALSE(Run().refresh);
 }
 
 } // namespace
