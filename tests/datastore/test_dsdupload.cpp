@@ -2,15 +2,20 @@
 // counts told, Cancel, and every way it can fail, each leaving the live data store file as it was.
 
 #include <functional>
+#include <random>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/filesizelimit.h"
+#include "common/simprocess.h"
 #include "common/testfiles.h"
 #include "datastore/dsdfile.h"
 #include "datastore/dsdfolder.h"
@@ -273,6 +278,55 @@ TEST_F(UploadOnSim, AFolderThatCannotBeMadeIsTold)
     WriteFile(options.programDir, "x");
     prompts.ExpectError("Could not create Data Store database in " + options.programDir);
     EXPECT_FALSE(Run().refresh);
+}
+
+// The program killed at twenty moments of its uploads (each a few records after the last): the
+// live file, once there is one, always loads clean and holds every record it held before.
+TEST(UploadKilled, TheLiveFileAlwaysLoadsCleanAndLosesNothing)
+{
+    QLoggingCategory::setFilterRules("n7.datastore.debug=false");
+    QTemporaryDir dir;
+    SimProcess n7sim;
+    ASSERT_TRUE(n7sim.Start(dir.filePath("n7.tty"), {"--no-wire-delay", "--records", "3000"}));
+    const QString folder = Dsd::DataStoreFolder(dir.path());
+    std::mt19937 random(13);
+    uint32_t held = 0;
+    int killsWithAFile = 0;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationDirPath() + "/dsduploadchild",
+                    {dir.path(), n7sim.DevicePath(), QString::number(run)});
+        ASSERT_TRUE(child.waitForStarted(5000));
+        const int records = 1 + int(random() % 30); // killed once this many were read
+        int seen = 0;
+        const QDeadlineTimer deadline(10000);
+        while (seen < records && !deadline.hasExpired()) {
+            if (!child.canReadLine())
+                child.waitForReadyRead(100);
+            while (seen < records && child.canReadLine())
+                seen += child.readLine().startsWith("record") ? 1 : 0;
+        }
+        child.kill(); // SIGKILL: no chance to tidy up
+        child.waitForFinished(5000);
+        ASSERT_EQ(seen, records);
+
+        const QStringList names = Dsd::DataStoreFileNames(folder);
+        if (names.isEmpty()) {
+            EXPECT_EQ(held, 0u);
+            continue;
+        }
+        TDsdFile file;
+        ASSERT_TRUE(file.Load(Dsd::DsdPathName(folder, names.first().mid(5)), "x", {}).loaded);
+        EXPECT_EQ(file.FileFlags(), 0);
+        EXPECT_GE(file.Count(), held);
+        for (uint32_t i = 0; i < file.Count(); ++i)
+            ASSERT_EQ(file.Number(i), i + 1);
+        held = file.Count();
+        ++killsWithAFile;
+    }
+    EXPECT_GE(killsWithAFile, 15);
 }
 
 } // namespace
