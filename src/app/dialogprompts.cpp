@@ -15,6 +15,7 @@
 #include "calib/AbsCal.h"
 #include "calib/ChartSetup.h"
 #include "calib/logdialog.h"
+#include "datastore/Progress.h"
 #include "lang/LumsLang.h"
 #include "link/IOIface.h"
 #include "ticket/prntTicketDialog.h"
@@ -144,6 +145,19 @@ bool TDialogPrompts::TrafficDialog(TTrafficSender& sender, const QString& captio
     TFrmTraffic dialog(sender, m_language, m_parent);
     dialog.SetCaption(Translated(caption));
     return dialog.exec() == QDialog::Accepted;
+}
+
+TDialogPrompts::~TDialogPrompts()
+{
+    delete m_progress.data();
+}
+
+TProgressWindow& TDialogPrompts::ProgressWindow()
+{
+    if (!m_progress)
+        m_progress = new TFrmProgress(m_language, m_parent);
+    m_progress->SetLanguage(m_language);
+    return *m_progress;
 }
 
 bool TDialogPrompts::PasscodeDialog(QString& passcode)

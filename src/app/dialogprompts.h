@@ -7,12 +7,14 @@
 
 #include "app/appprompts.h"
 
+class TFrmProgress;
 class TLumsLanguageComp;
 
 class TDialogPrompts : public TAppPrompts
 {
 public:
     explicit TDialogPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    ~TDialogPrompts() override;
     void SetParent(QWidget* parent) { m_parent = parent; }
     // The program's own windows translate themselves with it when shown.
     void SetLanguage(const TLumsLanguageComp* language) { m_language = language; }
@@ -26,6 +28,8 @@ public:
     bool ConnectionDialog(TConnectionSettings& settings, bool fastLinkAllowed) override;
     bool OptionsDialog(TOptionValues& values, const QString& caption = {}) override;
     bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) override;
+    // One window for the program's run, made when first needed.
+    TProgressWindow& ProgressWindow() override;
     bool PasscodeDialog(QString& passcode) override;
     bool ReadSettingsDialog(const QStringList& menus, TReadSettingsChoice& choice) override;
     bool ClockDialog(TLinkEngine& link) override;
@@ -44,4 +48,5 @@ private:
 
     QPointer<QWidget> m_parent;
     const TLumsLanguageComp* m_language = nullptr;
+    QPointer<TFrmProgress> m_progress; // a child of the parent window, which may take it along
 };

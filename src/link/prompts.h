@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-class TTrafficSender; // link/trafficsender.h
+class TProgressWindow; // link/progresswindow.h
+class TTrafficSender;  // link/trafficsender.h
 
 enum class TPromptKind { Error, Warning, Information, Plain };
 enum class TPromptAnswer { Ok, Cancel, Yes, No };
@@ -35,6 +36,8 @@ public:
     // The traffic window with `caption` (empty: its own), showing the progress of `sender`, which
     // it starts; it closes when the transfer ends. True when every line was sent and answered.
     virtual bool TrafficDialog(TTrafficSender& sender, const QString& caption = {}) = 0;
+    // The one progress window of the data store's upload and extraction.
+    virtual TProgressWindow& ProgressWindow() = 0;
 
     // The instrument works on a command that takes a while: the program shows its busy cursor
     // until the matching EndBusy (calls nest). Nothing by default: tools without a screen.

@@ -31,6 +31,7 @@
 #include "common/controlwalk.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
+#include "datastore/Progress.h"
 #include "device/settingsfile.h"
 #include "device/settingspreview.h"
 #include "lang/LumsLang.h"
@@ -71,6 +72,7 @@ std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language,
     dialogs.emplace_back(new TFrmLogDialog(language));
     dialogs.emplace_back(new TFrmChartSetup(prompts, language));
     dialogs.emplace_back(new TFrmPrintTicket(ticket, language));
+    dialogs.emplace_back(new TFrmProgress(language));
     return dialogs;
 }
 

@@ -41,6 +41,7 @@
 #include "calib/logdialog.h"
 #include "common/mainwindowfixture.h"
 #include "common/qtprinters.h"
+#include "datastore/Progress.h"
 #include "device/session.h"
 #include "device/settingspreview.h"
 #include "lang/LumsLang.h"
@@ -64,7 +65,9 @@ const QStringList kProgramTexts{
     // the calibration values, and the instrument's weight unit
     "LblZeroCal", "LblSpanCal", "lblCalWeightUnits",
     // the Log page's comment, read-out and signal names; the chart set-up's unit
-    "LblLogComment", "LblCsrPos", "LblDig1", "LblDig2", "LblDig3", "LblDig4", "LblUnitMin", "LblUnitMax"};
+    "LblLogComment", "LblCsrPos", "LblDig1", "LblDig2", "LblDig3", "LblDig4", "LblUnitMin", "LblUnitMax",
+    // the progress window's lines
+    "ProgressLine1", "ProgressLine2", "ProgressLine3"};
 
 bool ShowsText(QWidget* widget)
 {
@@ -180,6 +183,7 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     windows.emplace_back(new TFrmChartSetup(prompts, nullptr));
     TTicketEditor ticket(link, prompts, {}, [] { return 1; });
     windows.emplace_back(new TFrmPrintTicket(ticket));
+    windows.emplace_back(new TFrmProgress(nullptr));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;
@@ -230,6 +234,9 @@ const QStringList kNotShown{
     "RECORD TAMPER,",
     "RECORD FORMAT,",
     "*****,TAMPER: END MARKER",
+    // the upload's lines for the debug window
+    "..... setup OK",
+    "OK?:0x%1 clen:%2 seq:%3 ID:%4 YMD:%5 HMS:%6",
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
     "the file ended early",
     "out of memory",

@@ -23,8 +23,51 @@
 #include "device/settingspreview.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
+#include "link/progresswindow.h"
 #include "link/trafficsender.h"
 #include "testfailure.h"
+
+// The progress window as the user watches it: what it showed, and when the user presses Cancel.
+class ScriptedProgress : public TProgressWindow
+{
+public:
+    QList<QStringList> shows; // the three lines of each ShowProgress, in order
+    QStringList updates;      // line 3 of each UpdateProgress, in order
+    uint32_t minimum = 0, maximum = 0, position = 0;
+    bool visible = false;
+    // The user presses Cancel once this many updates have shown (0: never).
+    int cancelAfterUpdates = 0;
+    // Called at each update with the number of updates so far (a test's own doings meanwhile).
+    std::function<void(int updates)> onUpdate;
+
+    void SetRange(uint32_t min, uint32_t max) override
+    {
+        minimum = min;
+        maximum = max;
+        position = min;
+    }
+    void ShowProgress(const QString& line1, const QString& line2, const QString& line3) override
+    {
+        m_cancelled = false;
+        shows.append({line1, line2, line3});
+        visible = true;
+    }
+    void UpdateProgress(const QString& line3, uint32_t at) override
+    {
+        updates << line3;
+        position = at;
+        if (cancelAfterUpdates > 0 && updates.size() == cancelAfterUpdates)
+            m_cancelled = true;
+        if (onUpdate)
+            onUpdate(int(updates.size()));
+    }
+    void HideProgress() override { visible = false; }
+    bool Cancelled() const override { return m_cancelled; }
+    void ClearCancelled() override { m_cancelled = false; }
+
+private:
+    bool m_cancelled = false;
+};
 
 class ScriptedPrompts : public TAppPrompts
 {
@@ -46,6 +89,7 @@ public:
     bool errorBoxesChecked = true;
 
     QList<Shown> shown;                // every message and question, in order
+    ScriptedProgress progress;         // the progress window
     std::deque<TPromptAnswer> answers; // answers to questions, in order
     std::deque<QString> files;         // answers to file dialogs, in order ("" cancels)
     // Answers to the connection and options dialogs, in order: what the user leaves in the
@@ -292,6 +336,8 @@ public:
         }
         return allSent.value_or(false);
     }
+
+    TProgressWindow& ProgressWindow() override { return progress; }
 
     QStringList texts() const
     {
