@@ -61,7 +61,7 @@ uint32_t Hms(const QTime& time)
 
 TDataStorePage::TDataStorePage(QWidget* page, const Setup& setup)
     : TMainPage(page, TPollMode::DataStore), m_prompts(setup.prompts), m_config(setup.config),
-      m_fileOptions(setup.fileOptions), m_instrumentAccepted(setup.instrumentAccepted),
+      m_fileOptions(setup.fileOptions), m_instrumentAccepted(setup.instrumentAccepted), m_upload(setup.upload),
       m_extraction(setup.prompts, setup.config)
 {
     BuildControls(page);
@@ -361,8 +361,26 @@ void TDataStorePage::DsdExtractPrintBitBtnClick()
     m_extraction.ToPrinter(m_file, m_selection, DsdIsnFromControl(), RangeText());
 }
 
+// Uploads the instrument's new records, then shows the list and the view again, on the file of
+// the instrument uploaded from.
 void TDataStorePage::DsdUploadOrRefreshClick()
 {
-    // UPLOAD: the upload of the instrument's new records goes here, before the refresh.
+    const TDsdUploadResult result = m_upload ? m_upload() : TDsdUploadResult{};
     DsdTabPopup();
+    if (!result.refresh)
+        return;
+    const int row = DsdIsn->findData(QFileInfo(result.path).fileName());
+    if (row >= 0)
+        DsdIsn->setCurrentIndex(row);
+    if (!result.statusText.isEmpty())
+        emit StatusText(result.statusText, false);
+}
+
+void TDataStorePage::ShowUploadInfo(const QString& serialNumber, const QString& oldest, const QString& newest)
+{
+    const QSignalBlocker quiet(DsdIsn);
+    DsdIsn->clear();
+    DsdIsn->addItem(serialNumber);
+    DsdOldestUploadedRec->setText(oldest);
+    DsdNewestUploadedRec->setText(newest);
 }

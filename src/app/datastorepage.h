@@ -11,6 +11,7 @@
 #include "app/mainpage.h"
 #include "datastore/dsdfile.h"
 #include "datastore/dsdselection.h"
+#include "datastore/dsdupload.h"
 
 class QComboBox;
 class QDateEdit;
@@ -34,10 +35,15 @@ public:
         std::function<TDsdFile::Options()> fileOptions;
         // True when the link is closed or the instrument is one we serve (having told the user otherwise).
         std::function<bool()> instrumentAccepted;
+        // The upload of the instrument's new records (TDsdUpload::Run): the file of the serial number
+        // it names is selected afterwards.
+        std::function<TDsdUploadResult()> upload;
     };
     TDataStorePage(QWidget* page, const Setup& setup);
 
     void Activated() override { DsdTabPopup(); }
+    // While an upload runs: the instrument's serial number and its oldest and newest records.
+    void ShowUploadInfo(const QString& serialNumber, const QString& oldest, const QString& newest);
 
     // The page shown: a fresh list of serial numbers, the first one loaded.
     void DsdTabPopup();
@@ -94,6 +100,7 @@ private:
     TdatViewer& m_config;
     std::function<TDsdFile::Options()> m_fileOptions;
     std::function<bool()> m_instrumentAccepted;
+    std::function<TDsdUploadResult()> m_upload;
     TDsdFile m_file;
     TDsdSelection m_selection;
     TDsdExtraction m_extraction;

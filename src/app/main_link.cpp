@@ -73,7 +73,15 @@ void TFrmMain::CreatePageClasses()
         return options;
     };
     auto instrumentAccepted = [this] { return !m_link->IsConnected() || !m_session || m_session->CheckInstrument(); };
-    m_dataStorePage = new TDataStorePage(TSDataStore, {m_prompts, m_config, fileOptions, instrumentAccepted});
+    auto upload = [this] {
+        TDsdUpload upload(*m_link, *m_device, *m_session, m_prompts);
+        upload.InfoRead = [this] {
+            m_dataStorePage->ShowUploadInfo(m_device->SerialNumber(), m_device->OldestRecordText(),
+                                            m_device->NewestRecordText());
+        };
+        return upload.Run({m_config.ProgramDir(), m_scrambleRecords, m_debugMode});
+    };
+    m_dataStorePage = new TDataStorePage(TSDataStore, {m_prompts, m_config, fileOptions, instrumentAccepted, upload});
     connect(m_dataStorePage, &TDataStorePage::StatusText, this,
             [this](const QString& text, bool) { statusBar()->showMessage(text); });
     m_liveDisplays = new TLiveDisplays(m_config, *m_link, *m_displayPage, *m_calibrationPage, this);

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -29,6 +30,7 @@
 #include "datastore/dsdfileio.h"
 #include "datastore/dsdfolder.h"
 #include "datastore/dsdline.h"
+#include "sim/simidentity.h"
 
 namespace {
 
@@ -181,6 +183,25 @@ TEST_F(DataStorePage, ListsTheSerialNumbersAndPagesThroughTheRecords)
     EXPECT_FALSE(Page().DsdFrom->isReadOnly());
 }
 
+TEST_F(DataStorePage, UploadOrRefreshUploadsTheInstrumentsRecordsAndShowsItsFile)
+{
+    WriteStore("77", 3);
+    StartInstrument(1);
+    const QString serial = QString::number(instrument->Module<SimIdentity>()->SerialNumber());
+    OpenWindow();
+    ShowPage();
+    Connect();
+    Page().DsdUploadOrRefresh->click();
+    const QRegularExpression told("^Uploaded (\\d+) new records?\\.$");
+    const QRegularExpressionMatch match = told.match(prompts.texts().value(prompts.texts().size() - 1));
+    ASSERT_TRUE(match.hasMatch()) << prompts.texts().join("|").toStdString();
+    EXPECT_EQ(Page().DsdIsn->count(), 2);
+    EXPECT_EQ(Page().DsdIsn->currentText().trimmed(), serial) << "the file uploaded into is shown";
+    EXPECT_EQ(Page().File().Count(), match.captured(1).toUInt());
+    EXPECT_EQ(Page().File().FileFlags(), 0);
+    EXPECT_EQ(window->statusBar()->currentMessage(), match.captured(0));
+}
+
 TEST_F(DataStorePage, ShowsFlaggedRecordsAndAMissingEndMarkerInRed)
 {
     WriteStore("1234", 5, [](QList<QByteArray>& lines) {
@@ -244,7 +265,9 @@ TEST_F(DataStorePage, PrintsASelectionByDateWithTheTamperBannerWhenAFlagIsSet)
             OpenWindow();
             ShowPage();
         } else {
-            Page().DsdUploadOrRefresh->click(); // the file is read again
+            // Without an instrument there is nothing to upload; the file is read again all the same.
+            prompts.ExpectError("Com Port not open or instrument not connected");
+            Page().DsdUploadOrRefresh->click();
         }
         SelectMarchSecondNoonToFourthNoon();
         const QString pdf = dir.filePath(tampered ? "tampered.pdf" : "clean.pdf");
