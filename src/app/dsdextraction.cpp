@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include "app/dmViewer.h"
 #include "datastore/dsdcsv.h"
@@ -20,6 +21,7 @@
 #include "device/sessionprompts.h"
 #include "device/settingsprint.h"
 #include "device/textpages.h"
+#include "link/progresswindow.h"
 
 namespace {
 
@@ -110,6 +112,21 @@ void TDsdExtraction::Finished(bool cancelled, uint32_t written, const QString& c
                               QDir::toNativeSeparators(csvPath));
 }
 
+void TDsdExtraction::ShowProgress(const TDsdFile& file, const TDsdSelection& selection, const QString& serial)
+{
+    TProgressWindow& window = m_prompts.ProgressWindow();
+    window.SetRange(selection.FirstIndex(), selection.LastIndex());
+    window.ShowProgress(
+        QStringLiteral("Instrument Serial Number: %1").arg(serial.trimmed()),
+        QStringLiteral("Extracting Records from %1 to %2").arg(selection.FromId()).arg(selection.ToId()),
+        QString::number(selection.FromId()));
+    // Only for this extraction: the window and the file are the caller's.
+    progress = [&window, &file](uint32_t index) {
+        window.UpdateProgress(QString::number(file.Number(index)), index);
+        return !window.Cancelled();
+    };
+}
+
 void TDsdExtraction::ToCsv(const TDsdFile& file, const TDsdSelection& selection, const QString& serial)
 {
     const QString proposed =
@@ -119,6 +136,9 @@ void TDsdExtraction::ToCsv(const TDsdFile& file, const TDsdSelection& selection,
     if (path.isEmpty())
         return;
     m_config.SetCsvDir(QFileInfo(path).absolutePath());
+    ShowProgress(file, selection, serial);
+    const TProgressScope hide(m_prompts.ProgressWindow());
+    const auto forget = qScopeGuard([this] { progress = {}; });
     const TDsdCsvResult result = DsdExtractCsv(file, selection.FirstIndex(), selection.LastIndex(), path, progress);
     if (!result.error.isEmpty()) {
         m_prompts.Message(TPromptKind::Error, result.error);
@@ -161,6 +181,9 @@ void TDsdExtraction::ToPrinter(const TDsdFile& file, const TDsdSelection& select
         return;
     }
 
+    ShowProgress(file, selection, serial);
+    const TProgressScope hide(m_prompts.ProgressWindow());
+    const auto forget = qScopeGuard([this] { progress = {}; });
     uint32_t written = 0;
     bool cancelled = false;
     QString readError;

@@ -20,7 +20,7 @@ public:
     TDsdExtraction(TSessionPrompts& prompts, TdatViewer& config) : m_prompts(prompts), m_config(config) {}
 
     // Told the index reached every 20000 (CSV) or 10000 (printer) records; false stops the
-    // extraction there (the user's Cancel). The UPLOAD's progress window will drive it.
+    // extraction there (the user's Cancel). Set for each extraction from the progress window.
     std::function<bool(uint32_t index)> progress;
 
     // False, after telling the user, when there is nothing to extract: no serial number chosen, no
@@ -38,6 +38,8 @@ public:
 private:
     // `csvPath`: the file written, empty for the printer.
     void Finished(bool cancelled, uint32_t written, const QString& csvPath);
+    // Shows the progress window for the selection and points `progress` at it.
+    void ShowProgress(const TDsdFile& file, const TDsdSelection& selection, const QString& serial);
 
     TSessionPrompts& m_prompts;
     TdatViewer& m_config;

@@ -253,6 +253,26 @@ TEST_F(DataStorePage, ExtractsASelectionByDateToACsvFile)
     EXPECT_EQ(prompts.shown.size(), shown + 1); // the dialog, no message
 }
 
+// Cancel in the progress window ends a CSV extraction after the record it was at; what was written
+// stays.
+TEST_F(DataStorePage, CancelInTheProgressWindowEndsAnExtraction)
+{
+    WriteStore("1234", 30000);
+    OpenWindow();
+    ShowPage();
+    const QString csv = dir.filePath("Instrument_1234.csv");
+    prompts.files.push_back(csv);
+    prompts.progress.cancelAfterUpdates = 1;
+    Page().DsdExtractCsvBitBtn->click();
+    ASSERT_EQ(prompts.progress.shows.size(), 1);
+    EXPECT_EQ(prompts.progress.shows[0],
+              (QStringList{"Instrument Serial Number: 1234", "Extracting Records from 1 to 30000", "1"}));
+    EXPECT_EQ(prompts.progress.updates, QStringList{"20000"});
+    EXPECT_FALSE(prompts.progress.visible);
+    EXPECT_EQ(Last(), "Extraction of records cancelled by request.");
+    EXPECT_EQ(ReadFile(csv).count('\n'), 20000);
+}
+
 TEST_F(DataStorePage, PrintsASelectionByDateWithTheTamperBannerWhenAFlagIsSet)
 {
     for (const bool tampered : {false, true}) {
