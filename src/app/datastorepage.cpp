@@ -365,10 +365,15 @@ void TDataStorePage::DsdExtractPrintBitBtnClick()
 // the instrument uploaded from.
 void TDataStorePage::DsdUploadOrRefreshClick()
 {
-    const TDsdUploadResult result = m_upload ? m_upload() : TDsdUploadResult{};
-    DsdTabPopup();
+    if (!m_upload) {
+        DsdTabPopup();
+        return;
+    }
+    // An upload that could not run has said why (no link, another instrument): nothing to refresh.
+    const TDsdUploadResult result = m_upload();
     if (!result.refresh)
         return;
+    DsdTabPopup();
     const int row = DsdIsn->findData(QFileInfo(result.path).fileName());
     if (row >= 0)
         DsdIsn->setCurrentIndex(row);

@@ -285,9 +285,11 @@ TEST_F(DataStorePage, PrintsASelectionByDateWithTheTamperBannerWhenAFlagIsSet)
             OpenWindow();
             ShowPage();
         } else {
-            // Without an instrument there is nothing to upload; the file is read again all the same.
+            // Without an instrument Upload/Refresh only says so; showing the page again reads the file.
             prompts.ExpectError("Com Port not open or instrument not connected");
             Page().DsdUploadOrRefresh->click();
+            Pages()->setCurrentWidget(Child("TSDisplay"));
+            ShowPage();
         }
         SelectMarchSecondNoonToFourthNoon();
         const QString pdf = dir.filePath(tampered ? "tampered.pdf" : "clean.pdf");
