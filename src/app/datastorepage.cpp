@@ -187,14 +187,14 @@ void TDataStorePage::DsdTabPopup()
     m_file.Clear();
     m_selection.Forget();
     if (m_instrumentAccepted && !m_instrumentAccepted()) {
-        m_prompts.Message(TPromptKind::Error, QStringLiteral("Unknown instrument type"));
+        m_prompts.Message(TPromptKind::Error, TDsdUpload::kUnknownType);
         return;
     }
     const QString folder = Folder();
     qCDebug(lcDataStore).noquote() << folder;
     if (!Dsd::CreateDataStoreFolder(m_config.ProgramDir())) {
-        m_prompts.Message(TPromptKind::Error, QStringLiteral("Could not create Data Store database in %1")
-                                                  .arg(QDir::toNativeSeparators(m_config.ProgramDir())));
+        m_prompts.Message(TPromptKind::Error,
+                          TDsdUpload::kNoFolder.arg(QDir::toNativeSeparators(m_config.ProgramDir())));
     } else {
         qCDebug(lcDataStore).noquote() << folder + " ..... setup OK";
         DsdOldestUploadedRec->clear();

@@ -18,9 +18,6 @@
 
 namespace {
 
-const QString kNotOpen = QStringLiteral("Com Port not open or instrument not connected");
-const QString kUnknownType = QStringLiteral("Unknown instrument type");
-const QString kNoFolder = QStringLiteral("Could not create Data Store database in %1");
 const QString kNoSerialNumber =
     QStringLiteral("The instrument did not give its serial number, so its records have no file to go into.");
 const QString kNoEndMarker = QStringLiteral("The Data Store file does not end with an intact end marker, so it may "
@@ -191,12 +188,12 @@ bool TDsdUpload::CheckLink()
 {
     if (!m_link.IsConnected()) {
         m_prompts.ProgressWindow().HideProgress();
-        m_prompts.Message(TPromptKind::Error, kNotOpen);
+        m_prompts.Message(TPromptKind::Error, TDsdUpload::kNotOpen);
         return false;
     }
     if (!m_session.CheckInstrument()) {
         m_prompts.ProgressWindow().HideProgress();
-        m_prompts.Message(TPromptKind::Error, kUnknownType);
+        m_prompts.Message(TPromptKind::Error, TDsdUpload::kUnknownType);
         return false;
     }
     return true;
@@ -209,7 +206,7 @@ bool TDsdUpload::PrepareFolder(const Options& options)
     m_prompts.ProgressWindow().ShowProgress(QStringLiteral("Checking Data Store..."), {}, {});
     if (!Dsd::CreateDataStoreFolder(options.programDir)) {
         m_prompts.ProgressWindow().HideProgress();
-        m_prompts.Message(TPromptKind::Error, kNoFolder.arg(options.programDir));
+        m_prompts.Message(TPromptKind::Error, TDsdUpload::kNoFolder.arg(options.programDir));
         return false;
     }
     qCDebug(lcDataStore).noquote() << folder + QStringLiteral(" ..... setup OK"); // hidden by its leading dot

@@ -33,6 +33,11 @@ struct TDsdUploadResult
 class TDsdUpload
 {
 public:
+    // Also the Data Store page's, when it lists the stored files.
+    inline static const QString kNotOpen = QStringLiteral("Com Port not open or instrument not connected");
+    inline static const QString kUnknownType = QStringLiteral("Unknown instrument type");
+    inline static const QString kNoFolder = QStringLiteral("Could not create Data Store database in %1");
+
     struct Options
     {
         QString programDir;    // the data store folder is made in it
