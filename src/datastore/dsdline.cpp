@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "datastore/dsdcrc.h"
 #include "datastore/dsdtext.h"
 
@@ -30,11 +34,30 @@ constexpr std::array<uint64_t, kOffsetWords> kOffsets = [] {
     return words;
 }();
 
-// Unscrambles eight bytes a step: each byte less its offset, no borrow between them.
+#if defined(__SSE2__)
+// The offsets byte by byte, sixteen a step.
+constexpr size_t kOffsetBlocks = (kMaxLineLength + 15) / 16;
+alignas(16) constexpr std::array<uint8_t, kOffsetBlocks * 16> kOffsetBytes = [] {
+    std::array<uint8_t, kOffsetBlocks * 16> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = Offset(i);
+    return bytes;
+}();
+#endif
+
+// Unscrambles sixteen bytes a step where the processor subtracts bytes side by side, else eight in
+// a word: each byte less its offset, no borrow between them.
 void UnscrambleInto(char* plain, const char* stored, size_t length)
 {
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
     size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= std::min(length, kOffsetBytes.size()); i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i));
+        const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(kOffsetBytes.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plain + i), _mm_sub_epi8(x, y));
+    }
+#endif
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= std::min(length, kOffsetWords * 8); i += 8) {
             uint64_t x;
