@@ -37,7 +37,7 @@ constexpr std::array<uint64_t, kOffsetWords> kOffsets = [] {
 #if defined(__SSE2__)
 // The offsets byte by byte, sixteen a step.
 constexpr size_t kOffsetBlocks = (kMaxLineLength + 15) / 16;
-alignas(16) constexpr std::array<uint8_t, kOffsetBlocks * 16> kOffsetBytes = [] {
+alignas(16) constexpr std::array<uint8_t, kOffsetBlocks* 16> kOffsetBytes = [] {
     std::array<uint8_t, kOffsetBlocks * 16> bytes{};
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = Offset(i);
