@@ -179,6 +179,15 @@ QString TDataStorePage::Folder() const
     return Dsd::DataStoreFolder(m_config.ProgramDir());
 }
 
+// The selection's entries are the program's texts: they take the user's language here.
+void TDataStorePage::LanguageChanged(const std::function<QString(const QString&)>& translate)
+{
+    QStringList captions;
+    for (const QString& item : DsdRecordRadioFromTo->Items())
+        captions << translate(item);
+    DsdRecordRadioFromTo->SetCaptions(captions);
+}
+
 void TDataStorePage::DsdTabPopup()
 {
     const QSignalBlocker quiet(DsdIsn);

@@ -42,6 +42,7 @@ public:
     TDataStorePage(QWidget* page, const Setup& setup);
 
     void Activated() override { DsdTabPopup(); }
+    void LanguageChanged(const std::function<QString(const QString&)>& translate) override;
     // While an upload runs: the instrument's serial number and its oldest and newest records.
     void ShowUploadInfo(const QString& serialNumber, const QString& oldest, const QString& newest);
 

@@ -142,7 +142,15 @@ void TFrmMain::RunStartup()
         QString(), QStringList{"English", "German"});
     if (const QString refused = m_language->RefusedReason(); !refused.isEmpty())
         m_prompts.Message(TPromptKind::Warning, refused + "\r\nThe program's texts stay in English.");
-    m_language->SetLanguage(this, m_config.CurrentLang());
+    SetLanguage(m_config.CurrentLang());
+}
+
+void TFrmMain::SetLanguage(int language)
+{
+    m_language->SetLanguage(this, language);
+    const auto translate = [this](const QString& text) { return TranslateText(m_language.get(), text); };
+    for (TMainPage* page : m_pages)
+        page->LanguageChanged(translate);
 }
 
 void TFrmMain::ApplyCommandLine(const CommandLineOptions& commandLine)
@@ -207,7 +215,7 @@ void TFrmMain::resizeEvent(QResizeEvent* event)
 void TFrmMain::tbLangClick()
 {
     const int language = m_config.CurrentLang() != 1 ? 1 : 2;
-    m_language->SetLanguage(this, language);
+    SetLanguage(language);
     m_config.SetCurrentLang(language);
     SetConnectCaption(m_link->IsConnected());
 }

@@ -129,6 +129,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreatePages();
+    // Translates the window and its pages (1 English, 2 German).
+    void SetLanguage(int language);
     void CreateStatusBar();
     void SetConnectCaption(bool connected);
     void SetInstrumentCommandsEnabled(bool enabled);

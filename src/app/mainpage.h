@@ -3,6 +3,8 @@
 // their handlers. The frame (TFrmMain) tells the pages about connection and session changes in one
 // written order, and tells the page brought to the front; the poll then reads what it shows.
 
+#include <functional>
+
 #include <QObject>
 #include <QWidget>
 
@@ -26,6 +28,9 @@ public:
     virtual void ConnectionChanged(bool /*connected*/) {}
     // A setup session opened or closed; `full` at the full passcode level.
     virtual void SessionChanged(bool /*open*/, bool /*full*/) {}
+    // The user's language changed: texts the language file does not reach by control name (the
+    // entries of a list, say) take it through `translate`.
+    virtual void LanguageChanged(const std::function<QString(const QString&)>& /*translate*/) {}
 
 private:
     QWidget* m_page;

@@ -24,7 +24,7 @@ const char* const kCodeTexts[] = {"",
                                   "Linearization Point too close",
                                   "Hi resolution mode active",
                                   "Print ID has reached maximum",
-                                  "Date/Time not avilable",
+                                  "Date/Time not available",
                                   "Invalid Parameter",
                                   "Operation invalid in Trade mode"};
 constexpr int kCodeCount = static_cast<int>(std::size(kCodeTexts));

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -147,6 +148,23 @@ TEST(DataStorePageReach, TheKeyKeepsThePage)
         rig.OpenWindow();
         EXPECT_EQ(rig.Tabs().contains("Data Store"), kept);
     }
+}
+
+TEST(DataStorePageLanguage, TheSelectionsEntriesFollowTheLanguage)
+{
+    MainWindowRig rig;
+    rig.Install(Ini() + "[Language]\nCurrentLang=2\n", MainWindowRig::kPanelFiles | MainWindowRig::kLanguageFile);
+    rig.OpenWindow();
+    const auto captions = [&] {
+        QStringList texts;
+        for (const QRadioButton* entry :
+             rig.window->findChild<TDataStorePage*>()->DsdRecordRadioFromTo->findChildren<QRadioButton*>())
+            texts << entry->text();
+        return texts;
+    };
+    EXPECT_EQ(captions(), QStringList({"Alle", "Datensatznr.", "Datum/Uhrzeit"}));
+    rig.Action("tbLang")->trigger();
+    EXPECT_EQ(captions(), QStringList({"All", "Record Nº", "Date/Time"}));
 }
 
 TEST_F(DataStorePage, ListsTheSerialNumbersAndPagesThroughTheRecords)
