@@ -16,6 +16,7 @@
 
 #include "common/filesizelimit.h"
 #include "common/simprocess.h"
+#include "common/smalltmpfs.h"
 #include "common/testfiles.h"
 #include "datastore/dsdfile.h"
 #include "datastore/dsdfolder.h"
@@ -251,6 +252,29 @@ TEST_F(UploadOnSim, AFailedUploadLeavesTheLiveFileAsItWas)
         EXPECT_EQ(QFileInfo(Dsd::TemporaryName(Path())).isFile(), c.workFileKept);
         EXPECT_FALSE(prompts.progress.visible);
     }
+}
+
+TEST_F(UploadOnSim, AFullDiskMidwayKeepsTheLiveFileAndSaysSo)
+{
+    SmallTmpfs disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small tmpfs is not allowed here; the file size limit above stands in for it";
+    options.programDir = disk.Path();
+    Connect();
+    Run();
+    const QByteArray before = Bytes(Path());
+    ASSERT_FALSE(before.isEmpty());
+    AddRecords(150); // about 10 KB more than the disk holds once the work copy is made
+    ASSERT_TRUE(disk.LeaveRoom(8192));
+    prompts.ExpectError("Could not write");
+    prompts.ExpectError("The upload was stopped and the Data Store file left as it was");
+    EXPECT_FALSE(Run().refresh);
+    EXPECT_TRUE(prompts.texts().last().contains("Could not write")) << prompts.texts().last().toStdString();
+    EXPECT_EQ(Bytes(Path()), before);
+    EXPECT_FALSE(QFileInfo::exists(Dsd::TemporaryName(Path())));
+    EXPECT_FALSE(prompts.progress.visible);
+    EXPECT_EQ(Loaded()->FileFlags(), 0);
+    EXPECT_EQ(Numbers().size(), 5);
 }
 
 TEST_F(UploadOnSim, WithoutALinkOrAnInstrumentWeServeNothingHappens)
