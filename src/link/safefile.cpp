@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +38,19 @@ Stream::Stream(const QString& path) : m_file(path), m_path(path)
         m_failure = Failure(m_path, m_file.errorString());
 }
 
+// A long file goes to the disk while the rest is still being written, so that the sync at the end
+// waits for little more than the last stretch.
+void Stream::StartWriteBack()
+{
+#ifdef Q_OS_LINUX
+    constexpr qint64 kStretch = qint64(8) << 20;
+    if (m_written - m_writeBackFrom >= kStretch) {
+        ::sync_file_range(m_file.handle(), m_writeBackFrom, m_written - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+#endif
+}
+
 bool Stream::Append(const char* bytes, qint64 size)
 {
     // A short write is no error to QSaveFile: the next try at the rest tells the reason.
@@ -47,6 +61,8 @@ bool Stream::Append(const char* bytes, qint64 size)
         else
             done += written;
     }
+    m_written += size;
+    StartWriteBack();
     return m_failure.isEmpty();
 }
 

@@ -30,9 +30,13 @@ public:
     QString Commit();
 
 private:
+    void StartWriteBack();
+
     QSaveFile m_file;
     QString m_path;
     QString m_failure;
+    qint64 m_written = 0;       // bytes handed to the file so far
+    qint64 m_writeBackFrom = 0; // where the stretch not yet sent to the disk starts
 };
 
 // Forces what was written to `file` onto the disk; empty text, or the reason it failed.
