@@ -88,16 +88,16 @@ int TCtlCommands::Identify()
     };
     QJsonObject passcodes;
     for (const auto& level : levels) {
-        const bool open =
-            link.SendRegisterRequest(Command::Read, level.levelRegister, {}, TRequestFlag::WaitForReply);
+        const bool open = link.SendRegisterRequest(Command::Read, level.levelRegister, {}, TRequestFlag::WaitForReply);
         if (!link.ReplyAnswered()) {
             m_prompts.Message(TPromptKind::Error, kNoReply);
             return CtlExit::Failed;
         }
         const QString state = open ? QStringLiteral("open") : QStringLiteral("locked");
         passcodes.insert(QString::fromLatin1(level.key), state);
-        m_output.Line(m_output.Tr(level.caption).arg(m_output.Tr(open ? QStringLiteral("open, no passcode needed")
-                                                                      : QStringLiteral("locked by a passcode"))));
+        m_output.Line(m_output.Tr(level.caption)
+                          .arg(m_output.Tr(open ? QStringLiteral("open, no passcode needed")
+                                                : QStringLiteral("locked by a passcode"))));
     }
     m_output.Set("passcode", passcodes);
     return CtlExit::Done;

@@ -39,8 +39,10 @@ TDsdBounds Bounds(const CtlOptions& options)
         bounds.toNumber = options.toNumber.value_or(4294967295u);
     } else if (!options.fromDate.isEmpty() || !options.toDate.isEmpty()) {
         bounds.by = TDsdSelectBy::DateTime;
-        const QDateTime from = CtlDates::Parse(options.fromDate, false).value_or(QDateTime(QDate(1, 1, 1), QTime(0, 0)));
-        const QDateTime to = CtlDates::Parse(options.toDate, true).value_or(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        const QDateTime from =
+            CtlDates::Parse(options.fromDate, false).value_or(QDateTime(QDate(1, 1, 1), QTime(0, 0)));
+        const QDateTime to =
+            CtlDates::Parse(options.toDate, true).value_or(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
         bounds.fromDate = TDsdBounds::Ymd(from.date());
         bounds.fromTime = TDsdBounds::Hms(from.time());
         bounds.toDate = TDsdBounds::Ymd(to.date());
@@ -109,7 +111,8 @@ int TCtlCommands::DataStoreExtract()
         m_prompts.Message(TPromptKind::Error, result.error);
         return CtlExit::Failed;
     }
-    m_output.Line(m_output.Tr(QStringLiteral("Extracted %1 records to %2")).arg(result.written).arg(m_options.operands.at(1)));
+    m_output.Line(
+        m_output.Tr(QStringLiteral("Extracted %1 records to %2")).arg(result.written).arg(m_options.operands.at(1)));
     m_output.Set("records", qint64(result.written));
     m_output.Set("from", qint64(selection.FromId()));
     m_output.Set("to", qint64(selection.ToId()));

@@ -47,7 +47,8 @@ std::vector<TSettingsDifference> OfComparedPreview(const TSettingsPreview& previ
     for (int i = 0; i < int(values.size()); ++i) {
         const TSettingsPreview::Value& value = values[size_t(i)];
         const bool changed = value.state == TSettingsPreview::ValueState::Changed;
-        if ((!changed && value.state != TSettingsPreview::ValueState::Unread) || !told.insert(value.registerNumber).second)
+        if ((!changed && value.state != TSettingsPreview::ValueState::Unread) ||
+            !told.insert(value.registerNumber).second)
             continue;
         out.push_back({PathOf(preview, i), value.registerNumber, value.fileValue,
                        changed ? std::optional<QString>(value.instrumentValue) : std::nullopt});

@@ -92,7 +92,8 @@ int TCtlCommands::Log()
     QTimer progress;
     QElapsedTimer elapsed;
     QObject::connect(&progress, &QTimer::timeout, [&] {
-        m_output.Progress(kLogging, uint64_t(std::min(elapsed.elapsed(), durationMs) / 1000), uint64_t(durationMs / 1000));
+        m_output.Progress(kLogging, uint64_t(std::min(elapsed.elapsed(), durationMs) / 1000),
+                          uint64_t(durationMs / 1000));
     });
     QObject::connect(&logger, &TWeightLogger::LoggingChanged, [&](bool logging) {
         if (!logging)

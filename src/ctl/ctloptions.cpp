@@ -128,8 +128,7 @@ private:
     {
         if (ConnectionOption(word))
             return;
-        if (O().command.isEmpty() || !Shapes().count(ShapeKey()) ||
-            !Shapes().at(ShapeKey()).options.contains(word)) {
+        if (O().command.isEmpty() || !Shapes().count(ShapeKey()) || !Shapes().at(ShapeKey()).options.contains(word)) {
             Fail(QStringLiteral("Unknown option %1. Run n7ctl %2 --help for the options.")
                      .arg(word, O().command.isEmpty() ? QString() : O().command)
                      .replace("  ", " "));
@@ -230,9 +229,8 @@ private:
 
     QString ShapeKey() const
     {
-        return m_parsed.options.command == "datastore"
-                   ? "datastore " + m_parsed.options.subcommand
-                   : m_parsed.options.command;
+        return m_parsed.options.command == "datastore" ? "datastore " + m_parsed.options.subcommand
+                                                       : m_parsed.options.command;
     }
 
     void Check()

@@ -29,8 +29,8 @@ struct CtlOptions
     bool scrambled = true; // "-z": data store files without the scrambling
     bool help = false;
 
-    QString command;     // "identify", "backup", ... ; empty: none given
-    QString subcommand;  // datastore's "upload", "verify" or "extract"
+    QString command;      // "identify", "backup", ... ; empty: none given
+    QString subcommand;   // datastore's "upload", "verify" or "extract"
     QStringList operands; // files, the raw line
 
     // Command options.

@@ -31,8 +31,7 @@ void TCtlPrompts::Message(TPromptKind kind, const QString& text, const QString&)
     if (kind == TPromptKind::Error) {
         ++m_errorsTold;
         m_output.Error(text);
-    }
-    else if (kind == TPromptKind::Warning)
+    } else if (kind == TPromptKind::Warning)
         m_output.Warning(text);
     else
         m_output.Notice(text);
@@ -72,8 +71,9 @@ bool TCtlPrompts::TrafficDialog(TTrafficSender& sender, const QString& caption)
         allSent = ok;
         loop.quit();
     });
-    QObject::connect(&sender, &TTrafficSender::ProgressChanged, &loop,
-                     [&](int progress, int maximum) { m_output.Progress(caption, uint64_t(progress), uint64_t(maximum)); });
+    QObject::connect(&sender, &TTrafficSender::ProgressChanged, &loop, [&](int progress, int maximum) {
+        m_output.Progress(caption, uint64_t(progress), uint64_t(maximum));
+    });
     sender.Start();
     if (!allSent) // the sender ends by itself: every line answered, or the instrument silent
         loop.exec();

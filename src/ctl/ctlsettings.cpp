@@ -70,10 +70,9 @@ int TCtlCommands::Backup()
 {
     TCtlInstrument& instrument = *m_instrument;
     m_prompts.menu = m_options.full ? 1 : 0;
-    const auto progress = QObject::connect(&instrument.device, &TDevice::MenuReadProgress,
-                                           [this](const QString&, int items) {
-                                               m_output.Progress(kReadingMenu, uint64_t(items), 0);
-                                           });
+    const auto progress =
+        QObject::connect(&instrument.device, &TDevice::MenuReadProgress,
+                         [this](const QString&, int items) { m_output.Progress(kReadingMenu, uint64_t(items), 0); });
     const bool started = instrument.session.StartSession();
     QObject::disconnect(progress);
     m_output.EndProgress();
@@ -102,8 +101,9 @@ int ReportDifferences(TCtlOutput& output, const std::vector<TSettingsDifference>
     QJsonArray list;
     for (const TSettingsDifference& difference : differences) {
         output.Line(SettingsDiff::Line(difference));
-        QJsonObject item{{"path", difference.path},
-                         {"register", QStringLiteral("%1").arg(difference.registerNumber, 4, 16, QChar('0')).toUpper()}};
+        QJsonObject item{
+            {"path", difference.path},
+            {"register", QStringLiteral("%1").arg(difference.registerNumber, 4, 16, QChar('0')).toUpper()}};
         item.insert(QString::fromLatin1(leftKey), difference.left ? QJsonValue(*difference.left) : QJsonValue());
         item.insert(QString::fromLatin1(rightKey), difference.right ? QJsonValue(*difference.right) : QJsonValue());
         list.append(item);
@@ -165,7 +165,8 @@ int TCtlCommands::Restore()
         if (m_options.includeCalibration && !includeCalibration)
             m_output.Warning(kNoCalibration);
         valuesWritten = ChosenValues(preview);
-        if (m_options.onlyChanged && valuesWritten == 0 && (preview.ProductsLeftOut() || !preview.File().RecreatesProducts())) {
+        if (m_options.onlyChanged && valuesWritten == 0 &&
+            (preview.ProductsLeftOut() || !preview.File().RecreatesProducts())) {
             nothingToWrite = true;
             m_output.Notice(kNothingChanged);
             return false;

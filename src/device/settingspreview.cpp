@@ -201,7 +201,8 @@ QStringList TSettingsPreview::LinesToSend(bool includeCalibration) const
 {
     std::vector<bool> leftOut(m_file.Lines().size(), false);
     for (const Value& value : m_values)
-        leftOut[static_cast<size_t>(value.line)] = (value.choosable && !value.chosen) || (value.product && m_productsLeftOut);
+        leftOut[static_cast<size_t>(value.line)] =
+            (value.choosable && !value.chosen) || (value.product && m_productsLeftOut);
     QStringList lines;
     for (size_t i = 0; i < m_file.Lines().size(); ++i) {
         const TSettingsLine& line = m_file.Lines()[i];

@@ -23,18 +23,16 @@ TEST(CtlOptions, ReadsConnectionOptionsAnywhereAndCommandOptionsAfterTheCommand)
     EXPECT_TRUE(o.onlyChanged && o.yes && o.json);
     EXPECT_FALSE(o.includeCalibration);
 
-    const CtlOptions extract =
-        ParseCtlArguments({"-z", "datastore", "extract", "f", "--from-date", "2024-03-01", "--to-date",
-                           "2024-03-02T12:00:00", "o.csv"})
-            .options;
+    const CtlOptions extract = ParseCtlArguments({"-z", "datastore", "extract", "f", "--from-date", "2024-03-01",
+                                                  "--to-date", "2024-03-02T12:00:00", "o.csv"})
+                                   .options;
     EXPECT_FALSE(extract.scrambled);
     EXPECT_EQ(extract.subcommand, "extract");
     EXPECT_EQ(extract.operands, (QStringList{"f", "o.csv"}));
     EXPECT_EQ(extract.toDate, "2024-03-02T12:00:00");
 
-    const CtlOptions log = ParseCtlArguments({"log", "--seconds", "60", "--rate", "1HZ", "--signals", "motion,IN1",
-                                              "o.csv"})
-                               .options;
+    const CtlOptions log =
+        ParseCtlArguments({"log", "--seconds", "60", "--rate", "1HZ", "--signals", "motion,IN1", "o.csv"}).options;
     EXPECT_EQ(log.rate, "1hz");
     EXPECT_EQ(log.signalNames, (QStringList{"motion", "IN1"}));
 }
@@ -47,7 +45,8 @@ TEST(CtlOptions, RefusesWhatItCannotMeanWithASentence)
         const char* error;
     } cases[] = {
         {{"--address", "32", "identify"}, "The option --address takes a whole number from 0 to 31, not \"32\"."},
-        {{"--passcode", "12x4", "identify"}, "The option --passcode takes a whole number from 0 to 999999, not \"12x4\"."},
+        {{"--passcode", "12x4", "identify"},
+         "The option --passcode takes a whole number from 0 to 999999, not \"12x4\"."},
         {{"--tcp", "host", "identify"}, "The option --tcp takes HOST:PORT, not \"host\"."},
         {{"--port", "a", "--tcp", "h:1", "identify"}, "Give either --port or --tcp, not both."},
         {{"identify", "--port"}, "The option --port needs a value."},
@@ -55,7 +54,8 @@ TEST(CtlOptions, RefusesWhatItCannotMeanWithASentence)
         {{"datastore", "copy"}, "The command datastore takes upload, verify or extract."},
         {{"log", "o.csv"}, "The command log needs --seconds N."},
         {{"log", "--seconds", "0", "o.csv"}, "The option --seconds takes a number of seconds above 0, not \"0\"."},
-        {{"log", "--seconds", "1", "--rate", "5hz", "o"}, "The option --rate takes 60hz, 10hz, 1hz or 10s, not \"5hz\"."},
+        {{"log", "--seconds", "1", "--rate", "5hz", "o"},
+         "The option --rate takes 60hz, 10hz, 1hz or 10s, not \"5hz\"."},
         {{"log", "--seconds", "1", "--signals", "Net,Spin", "o"}, "Unknown signal \"Spin\"."},
         {{"log", "--seconds", "1", "--signals", "IN1,IN2,IN3,IN4,IN5", "o"},
          "At most four signals can be logged beside the weight."},

@@ -23,7 +23,10 @@ namespace {
 class CtlOnSim : public testing::Test
 {
 protected:
-    CtlOnSim() : program("[Connection]\nSerialPort=" + sim.peer.SlavePath().toLocal8Bit() + "\n[Comms]\nSerTimeout=10\n") {}
+    CtlOnSim()
+        : program("[Connection]\nSerialPort=" + sim.peer.SlavePath().toLocal8Bit() + "\n[Comms]\nSerTimeout=10\n")
+    {
+    }
 
     // The writes the instrument received that change a setting: not the passcode levels'
     // entries, which open and lock access, nor the session's keep-alive.
@@ -138,7 +141,8 @@ TEST_F(CtlOnSim, AKilledBackupNeverLeavesAHalfWrittenFile)
         WriteFile(file, "old");
         sim.ClearRequests();
         program.Start({"--passcode", "1111", "backup", file});
-        WaitUntil([&] { return sim.peer.requests.size() >= requests || program.Process().state() != QProcess::Running; });
+        WaitUntil(
+            [&] { return sim.peer.requests.size() >= requests || program.Process().state() != QProcess::Running; });
         program.Process().kill();
         program.Finish();
         const QByteArray now = ReadFile(file);
@@ -212,8 +216,8 @@ TEST(CtlVerify, ReportsTheFlagsOfTamperedFilesAsTheLoaderFinds)
             c.alter(lines);
             const QString path = program.Path(".isn.bbbbbbdfgj");
             WriteFile(path, Stored(lines, scrambled));
-            const CtlResult result = program.Run(
-                scrambled ? QStringList{"datastore", "verify", "--json", path} : QStringList{"-z", "datastore", "verify", "--json", path});
+            const CtlResult result = program.Run(scrambled ? QStringList{"datastore", "verify", "--json", path}
+                                                           : QStringList{"-z", "datastore", "verify", "--json", path});
             const QJsonObject json = Json(result);
             int flagged = 0;
             for (const uint8_t flags : c.recordFlags)
