@@ -21,7 +21,7 @@ TfrmNetworkDevices::TfrmNetworkDevices(TDeviceFinder& finder, bool connectAllowe
 {
     setObjectName("frmNetworkDevices");
     setWindowTitle("Network Devices");
-    resize(760, 360);
+    resize(980, 380); // nine columns of equal width
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     LabelIPAddress = new QLabel("Interface List/IP Address/Broadcast/Hostname", this);
