@@ -11,6 +11,8 @@ CommandLineOptions ParseCommandLine(const QStringList& args)
             options.DebugMode = true;
         } else if (arg == QLatin1String("-z")) {
             options.ScrambleRecords = false;
+        } else if (arg == QLatin1String("--find")) {
+            options.FindDevices = true;
         } else if (arg == QLatin1String("-m") && i + 1 < args.size()) {
             options.MaxDataStoreFileSize = LeadingDecimal(args.at(++i)); // "12abc" gives 12, "abc" 0
         }

@@ -9,6 +9,7 @@ struct CommandLineOptions
     bool DebugMode = false;                  // "-d": show the debug window with the data store's trace
     qint64 MaxDataStoreFileSize = 500000000; // "-m <bytes>"
     bool ScrambleRecords = true;             // "-z" stores data store records unscrambled
+    bool FindDevices = false;                // "--find": open the device finder at start
 };
 
 // `args` as the program received them: the first is the program itself. Switches are exact and
