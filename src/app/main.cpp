@@ -143,6 +143,7 @@ void TFrmMain::RunStartup()
     if (const QString refused = m_language->RefusedReason(); !refused.isEmpty())
         m_prompts.Message(TPromptKind::Warning, refused + "\r\nThe program's texts stay in English.");
     m_language->SetLanguage(this, m_config.CurrentLang());
+    m_testPage->Retranslate([this](const QString& text) { return TranslateText(m_language.get(), text); });
 }
 
 void TFrmMain::ApplyCommandLine(const CommandLineOptions& commandLine)
@@ -208,6 +209,7 @@ void TFrmMain::tbLangClick()
 {
     const int language = m_config.CurrentLang() != 1 ? 1 : 2;
     m_language->SetLanguage(this, language);
+    m_testPage->Retranslate([this](const QString& text) { return TranslateText(m_language.get(), text); });
     m_config.SetCurrentLang(language);
     SetConnectCaption(m_link->IsConnected());
 }
