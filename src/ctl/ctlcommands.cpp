@@ -32,6 +32,8 @@ int TCtlCommands::Run()
         return DataStoreVerify();
     if (command == "datastore" && m_options.subcommand == "extract")
         return DataStoreExtract();
+    if (command == "find")
+        return Find();
     if (!Connect())
         return CtlExit::Failed;
     if (command == "identify")

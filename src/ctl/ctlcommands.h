@@ -38,6 +38,7 @@ private:
     int DataStoreUpload();
     int DataStoreVerify();
     int DataStoreExtract();
+    int Find();
 
     const CtlOptions& m_options;
     const TCtlConnection& m_connection;

@@ -28,6 +28,7 @@ const QString kUsage =
                    "  log --seconds N OUT.CSV        log the weight and up to four signals\n"
                    "  datastore upload|verify|extract   the data store: upload, check and extract records\n"
                    "  raw LINE                       send one register line and print the reply\n"
+                   "  find [--broadcast ADDR]        list the instruments that answer on the network\n"
                    "\n"
                    "Exit codes: 0 done, 1 instrument or file error, 2 usage, 3 differences found.\n");
 
@@ -80,6 +81,16 @@ const QString kRaw =
                    "Sends LINE (e.g. 20110005:) framed with its CRC and prints the reply. Exit code 1 when the\n"
                    "instrument does not answer or answers with an error.\n");
 
+const QString kFind =
+    QStringLiteral("Usage: n7ctl [OPTIONS] find [--broadcast ADDR[:PORT]] [--seconds S]\n"
+                   "Asks the instruments on the network to answer and lists each one that does: its address,\n"
+                   "class, name, serial number, software version, custom identifier, MAC address, TCP port and\n"
+                   "host name. Needs no serial port.\n"
+                   "  --broadcast ADDR   where the query goes (a broadcast address, an address or a host name,\n"
+                   "                     and the port instruments listen on, 2244 unless given); without it\n"
+                   "                     the query goes to the broadcast address of every network interface\n"
+                   "  --seconds S        how long to wait for answers (2 unless given)\n");
+
 } // namespace
 
 QString CtlHelp(const QString& command)
@@ -98,5 +109,7 @@ QString CtlHelp(const QString& command)
         return kDataStore;
     if (command == "raw")
         return kRaw;
+    if (command == "find")
+        return kFind;
     return kUsage;
 }

@@ -28,6 +28,7 @@ const std::map<QString, CommandShape>& Shapes()
         {"datastore verify", {{}, 1, 1}},
         {"datastore extract", {{"--from", "--to", "--from-date", "--to-date"}, 2, 2}},
         {"raw", {{}, 1, 1}},
+        {"find", {{"--broadcast", "--seconds"}, 0, 0}},
     };
     return shapes;
 }
@@ -163,6 +164,19 @@ private:
         return true;
     }
 
+    // ADDR or ADDR:PORT.
+    void Broadcast(const QString& text)
+    {
+        const qsizetype colon = text.lastIndexOf(':');
+        bool ok = colon < 0;
+        const int port = colon >= 0 ? text.mid(colon + 1).toInt(&ok) : 0;
+        O().broadcast = colon >= 0 ? text.left(colon) : text;
+        if (colon >= 0)
+            O().findPort = port;
+        if (!ok || O().broadcast.isEmpty() || (colon >= 0 && (port < 1 || port > 65535)))
+            Fail(QStringLiteral("The option --broadcast takes ADDR or ADDR:PORT, not \"%1\".").arg(text));
+    }
+
     void HostAndPort(const QString& text)
     {
         const qsizetype colon = text.lastIndexOf(':');
@@ -200,6 +214,9 @@ private:
         } else if (word == "--from" || word == "--to") {
             if (auto value = Number(word, 0, 4294967295LL))
                 (word == "--from" ? O().fromNumber : O().toNumber) = quint32(*value);
+        } else if (word == "--broadcast") {
+            if (auto value = Value(word))
+                Broadcast(*value);
         } else if (word == "--from-date" || word == "--to-date") {
             if (auto value = Value(word)) {
                 if (!CtlDates::Parse(*value, word == "--to-date"))
@@ -266,7 +283,7 @@ private:
 
 const QStringList& CtlCommands()
 {
-    static const QStringList commands{"identify", "backup", "diff", "restore", "log", "datastore", "raw"};
+    static const QStringList commands{"identify", "backup", "diff", "restore", "log", "datastore", "raw", "find"};
     return commands;
 }
 

@@ -45,6 +45,8 @@ struct CtlOptions
     std::optional<quint32> toNumber;
     QString fromDate; // as typed: YYYY-MM-DD, optionally with "T" or " " and hh:mm:ss
     QString toDate;
+    QString broadcast;           // find: where the query goes; empty: every interface's broadcast
+    std::optional<int> findPort; // find: the port instruments listen on
 };
 
 struct CtlParsed

@@ -53,6 +53,8 @@ TEST(CtlOptions, RefusesWhatItCannotMeanWithASentence)
         {{"diff", "a", "b", "c"}, "Too many operands for diff: \"c\". Run n7ctl diff --help."},
         {{"datastore", "copy"}, "The command datastore takes upload, verify or extract."},
         {{"log", "o.csv"}, "The command log needs --seconds N."},
+        {{"find", "--broadcast", "127.0.0.1:0"}, "The option --broadcast takes ADDR or ADDR:PORT, not \"127.0.0.1:0\"."},
+        {{"find", "--broadcast", ":2244"}, "The option --broadcast takes ADDR or ADDR:PORT, not \":2244\"."},
         {{"log", "--seconds", "0", "o.csv"}, "The option --seconds takes a number of seconds above 0, not \"0\"."},
         {{"log", "--seconds", "1", "--rate", "5hz", "o"},
          "The option --rate takes 60hz, 10hz, 1hz or 10s, not \"5hz\"."},

@@ -4,12 +4,15 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QRegularExpression>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include "calib/logfile.h"
 #include "common/scriptedprompts.h"
 #include "common/simonpty.h"
+#include "common/simprocess.h"
 #include "device/device.h"
 #include "device/menutree.h"
 #include "device/session.h"
@@ -275,3 +278,34 @@ TEST(CtlLanguage, SpeaksGermanWhenConfigIniChoosesIt)
 }
 
 } // namespace
+
+TEST(CtlFind, ListsTheSimulatorThatAnswersOnLoopback)
+{
+    QUdpSocket probe; // a port nobody on loopback uses just now
+    probe.bind(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.localPort();
+    probe.close();
+    SimProcess sim;
+    ASSERT_TRUE(sim.StartTcp({"--udp", QString("127.0.0.1:%1").arg(port)}));
+    CtlProgram program;
+    const QString target = QString("127.0.0.1:%1").arg(port);
+
+    const CtlResult json = program.Run({"--json", "find", "--broadcast", target, "--seconds", "1"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonArray devices = Json(json)["devices"].toArray();
+    ASSERT_EQ(devices.size(), 1) << json.out.toStdString();
+    EXPECT_EQ(devices[0]["ip"].toString(), "127.0.0.1");
+    EXPECT_FALSE(devices[0]["serial"].toString().isEmpty());
+    EXPECT_FALSE(devices[0]["tcp_port"].toString().isEmpty());
+
+    const CtlResult text = program.Run({"find", "--broadcast", target, "--seconds", "1"});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_TRUE(text.out.startsWith("IP Address\tDevice Class\t")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("\n127.0.0.1\t")) << text.out.toStdString();
+
+    sim.Stop();
+    const CtlResult none = program.Run({"find", "--broadcast", target, "--seconds", "0.3"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_TRUE(none.err.contains("No instrument answered.")) << none.err.toStdString();
+}
