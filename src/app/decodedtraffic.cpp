@@ -91,8 +91,8 @@ void TDecodedTraffic::Retranslate(const std::function<QString(const QString&)>& 
     TTrafficWords words;
     for (QString& title : words.titles)
         title = translate(title);
-    for (QString* word : {&words.read, &words.write, &words.execute, &words.readFormatted, &words.menu,
-                          &words.command, &words.crcRight, &words.crcWrong, &words.notParsed})
+    for (QString* word : {&words.read, &words.write, &words.execute, &words.readFormatted, &words.menu, &words.command,
+                          &words.crcRight, &words.crcWrong, &words.notParsed})
         *word = translate(*word);
     m_model.SetWords(words);
 }
@@ -114,8 +114,8 @@ void TDecodedTraffic::SaveClick()
 {
     QString filter = m_filter.Filter();
     if (!filter.isEmpty()) {
-        const int chosen = m_prompts.Choose(TPromptKind::Information, kWhichRows,
-                                            {kRowsShown, kAllRows, kCancel}, kSaveCaption);
+        const int chosen =
+            m_prompts.Choose(TPromptKind::Information, kWhichRows, {kRowsShown, kAllRows, kCancel}, kSaveCaption);
         if (chosen == 2)
             return;
         if (chosen == 1)

@@ -51,8 +51,8 @@ inline constexpr int kTrafficColumns = static_cast<int>(TTrafficColumn::Count);
 // in the user's language in the view.
 struct TTrafficWords
 {
-    std::array<QString, kTrafficColumns> titles{"Time", "Dir", "Unit",  "Command", "Register",       "Item",
-                                                "Data", "Decimal", "CRC", "Error", "Round trip (ms)", "Raw"};
+    std::array<QString, kTrafficColumns> titles{"Time", "Dir",     "Unit", "Command", "Register",        "Item",
+                                                "Data", "Decimal", "CRC",  "Error",   "Round trip (ms)", "Raw"};
     QString read = "read";
     QString write = "write";
     QString execute = "execute";
@@ -75,8 +75,8 @@ bool TrafficRowMatches(const TTrafficRow& row, const QString& filter);
 class TTrafficDecoder
 {
 public:
-    using Clock = std::function<qint64()>;                 // microseconds since the epoch
-    using ItemName = std::function<QString(int reg)>;      // empty when no menu item has the register
+    using Clock = std::function<qint64()>;            // microseconds since the epoch
+    using ItemName = std::function<QString(int reg)>; // empty when no menu item has the register
     static qint64 SystemClockUs();
 
     explicit TTrafficDecoder(Clock clock = SystemClockUs, ItemName itemName = {});

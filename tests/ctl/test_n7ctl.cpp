@@ -2,9 +2,9 @@
 // with a change by raw line, its diff and the restore of only that change, a backup the same bytes
 // as File > Save, a backup killed midway, data store upload, verify and extract, and the log.
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QUdpSocket>
 #include <gtest/gtest.h>

@@ -47,38 +47,51 @@ using C = TTrafficColumn;
 INSTANTIATE_TEST_SUITE_P(
     Traffic, DecodeRow,
     testing::Values(
-        DecodeCase{"FramedRead", SOH + "20110009:2ABD" + EOT, TTrafficDirection::Sent,
+        DecodeCase{"FramedRead",
+                   SOH + "20110009:2ABD" + EOT,
+                   TTrafficDirection::Sent,
                    {{C::Unit, "0 R"}, {C::Command, "read"}, {C::Register, "0009"}, {C::Crc, "right"}}},
-        DecodeCase{"PlainReplyWithANumber", "20110009:00FF\r\n", TTrafficDirection::Received,
-                   {{C::Unit, "0 R"},
-                    {C::Command, "read"},
-                    {C::Register, "0009"},
-                    {C::Data, "00FF"},
-                    {C::Decimal, "255"}}},
-        DecodeCase{"WrongCrcNamesTheRightOne", SOH + "20110009:00FF856E" + EOT, TTrafficDirection::Received,
+        DecodeCase{
+            "PlainReplyWithANumber",
+            "20110009:00FF\r\n",
+            TTrafficDirection::Received,
+            {{C::Unit, "0 R"}, {C::Command, "read"}, {C::Register, "0009"}, {C::Data, "00FF"}, {C::Decimal, "255"}}},
+        DecodeCase{"WrongCrcNamesTheRightOne",
+                   SOH + "20110009:00FF856E" + EOT,
+                   TTrafficDirection::Received,
                    {{C::Unit, "0 R"},
                     {C::Command, "read"},
                     {C::Register, "0009"},
                     {C::Data, "00FF"},
                     {C::Decimal, "255"},
                     {C::Crc, "wrong, expected 856F"}}},
-        DecodeCase{"ErrorReply", SOH + "6012001A:10000BA8" + EOT, TTrafficDirection::Received,
+        DecodeCase{"ErrorReply",
+                   SOH + "6012001A:10000BA8" + EOT,
+                   TTrafficDirection::Received,
                    {{C::Unit, "0 R E"},
                     {C::Command, "write"},
                     {C::Register, "001A"},
                     {C::Data, "1000"},
                     {C::Crc, "right"},
                     {C::Error, "Access Denied"}}},
-        DecodeCase{"MenuRequestByCodeAndBitSeven", "80140100:0001\r\n", TTrafficDirection::Sent,
-                   {{C::Unit, "0 7"}, {C::Command, "menu 14"}, {C::Register, "0100"}, {C::Data, "0001"},
-                    {C::Decimal, "1"}}},
-        DecodeCase{"OtherCommandsAndTextData", "3F3C0003:N7-107\n", TTrafficDirection::Received,
+        DecodeCase{
+            "MenuRequestByCodeAndBitSeven",
+            "80140100:0001\r\n",
+            TTrafficDirection::Sent,
+            {{C::Unit, "0 7"}, {C::Command, "menu 14"}, {C::Register, "0100"}, {C::Data, "0001"}, {C::Decimal, "1"}}},
+        DecodeCase{"OtherCommandsAndTextData",
+                   "3F3C0003:N7-107\n",
+                   TTrafficDirection::Received,
                    {{C::Unit, "31 R"}, {C::Command, "command 3C"}, {C::Register, "0003"}, {C::Data, "N7-107"}}},
-        DecodeCase{"ExecuteWithANumberTooLong", "2210ABCD:123456789\n", TTrafficDirection::Sent,
+        DecodeCase{"ExecuteWithANumberTooLong",
+                   "2210ABCD:123456789\n",
+                   TTrafficDirection::Sent,
                    {{C::Unit, "2 R"}, {C::Command, "execute"}, {C::Register, "ABCD"}, {C::Data, "123456789"}}},
         DecodeCase{"NotAMessage", "hello\r\n", TTrafficDirection::Received, {{C::Command, "not a message"}}},
         DecodeCase{"KeepAliveWithoutColon", "00110005;", TTrafficDirection::Sent, {{C::Command, "not a message"}}},
-        DecodeCase{"FrameTooShortForACrc", SOH + "2AB" + EOT, TTrafficDirection::Received,
+        DecodeCase{"FrameTooShortForACrc",
+                   SOH + "2AB" + EOT,
+                   TTrafficDirection::Received,
                    {{C::Command, "not a message"}, {C::Crc, "wrong, expected FFFF"}}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
@@ -120,8 +133,7 @@ TEST(TrafficRoundTrip, FromTheRequestToItsReply)
 TEST(TrafficItemNames, NamedWhereTheMenuKnowsTheRegister)
 {
     TTrafficDecoder decoder([] { return qint64(0); }, [](int reg) { return reg == 0xA101 ? "SP1.VAL" : ""; });
-    EXPECT_EQ(TrafficCell(decoder.Decode("2011A101:\n", TTrafficDirection::Sent), TTrafficColumn::Item, {}),
-              "SP1.VAL");
+    EXPECT_EQ(TrafficCell(decoder.Decode("2011A101:\n", TTrafficDirection::Sent), TTrafficColumn::Item, {}), "SP1.VAL");
     EXPECT_EQ(TrafficCell(decoder.Decode("2011A102:\n", TTrafficDirection::Sent), TTrafficColumn::Item, {}), "");
 }
 
