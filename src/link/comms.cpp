@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "link/logcategories.h"
 #include "link/protocol.h"
 #include "link/texthelpers.h"
 
@@ -154,6 +155,10 @@ MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTer
 
 void MessageAssembler::Feed(const QByteArray& chunk)
 {
+    // What is cut already goes: a callback that waits long while characters keep coming would
+    // otherwise hold every one of them until it returns.
+    m_queue.remove(0, m_queuePos);
+    m_queuePos = 0;
     m_queue.append(chunk);
     // A nested Feed (from a callback) drains the same queue, so the outer loop simply finds it empty.
     while (m_queuePos < m_queue.size()) {
@@ -176,6 +181,10 @@ void MessageAssembler::Step(unsigned char c)
     if (c == kLf || c == kEot) {
         if (m_beforeTerminator)
             m_beforeTerminator();
+        if (m_overlong) {
+            m_overlong = false; // the end of a line dropped already
+            return;
+        }
         if (c == kEot) {
             if (CheckCrcSuffix(m_buffer))
                 m_buffer.chop(4);
@@ -185,10 +194,14 @@ void MessageAssembler::Step(unsigned char c)
         HandOn();
     } else if (c == kSoh || c == kStx) {
         m_buffer.clear();
-    } else if (c >= 0x20) {
+        m_overlong = false;
+    } else if (c >= 0x20 && !m_overlong) {
         m_buffer.append(QChar(c));
-        if (m_buffer.size() > kMaxLength)
+        if (m_buffer.size() > kMaxLength) {
             m_buffer.clear();
+            m_overlong = true;
+            qCWarning(lcLink) << "Received a line longer than" << kMaxLength << "characters: dropped";
+        }
     }
     // other control characters (CR, ETX, ...) are ignored
 }

@@ -50,6 +50,9 @@ QByteArray FrameMessage(const QString& text, bool useCrc);
 // Cuts received characters into complete message texts, handing each one to the callback.
 // The callbacks may run a nested event loop that feeds more characters: they are queued behind the
 // rest of the current chunk, so characters are always cut (and tapped) in the order they arrived.
+// A line longer than any message (kMaxLength characters between a start and a terminator) is
+// dropped whole, up to its terminator or the next start byte, with one trace line: a hostile or
+// broken sender costs at most kMaxLength characters, and no tail of it passes for a message.
 class MessageAssembler
 {
 public:
@@ -64,8 +67,14 @@ public:
     explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {}, Tap tap = {});
     void Feed(const QByteArray& chunk);
     void Feed(char c);
-    void Clear() { m_buffer.clear(); }
+    void Clear()
+    {
+        m_buffer.clear();
+        m_overlong = false;
+    }
     const QString& Pending() const { return m_buffer; }
+    // Received characters held for cutting: the rest of the chunks fed while a callback runs.
+    qsizetype Queued() const { return m_queue.size(); }
 
 private:
     void Step(unsigned char c);
@@ -75,6 +84,7 @@ private:
     BeforeTerminator m_beforeTerminator;
     Tap m_tap;
     QString m_buffer;
-    QByteArray m_queue; // received characters not yet cut
+    bool m_overlong = false; // the line under way passed kMaxLength: the rest of it is dropped
+    QByteArray m_queue;      // received characters not yet cut
     qsizetype m_queuePos = 0;
 };

@@ -45,7 +45,7 @@ private:
 TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_tickMs(std::max(1, tickMs)), m_transport(new TIOIfaceNull(this)),
       m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); },
-                  [this](char c) { m_trace.append(QChar(static_cast<unsigned char>(c))); })
+                  [this](char c) { Trace(c); })
 {
     // The tick is queued rather than run inside the timer's own event: a timer does not fire again
     // while its handler runs, so a wait started from something the tick set off would never end.
@@ -496,6 +496,14 @@ void TLinkEngine::ForgetExpiredOverdue()
 void TLinkEngine::ForgetOverdue(int reg)
 {
     std::erase_if(m_overdue, [reg](const OverdueSend& send) { return send.reg == reg; });
+}
+
+// A sender that never ends a line is shown in pieces rather than held until the flush timer.
+void TLinkEngine::Trace(char c)
+{
+    m_trace.append(QChar(static_cast<unsigned char>(c)));
+    if (m_trace.size() >= kMaxTraceHeld)
+        FlushTrace();
 }
 
 void TLinkEngine::FlushTrace()

@@ -94,6 +94,8 @@ public:
     static constexpr int kMaxAttemptsPerRequest = 6;
     // A reply this many time-outs after the send's time-out ran out is no longer looked for.
     static constexpr int kLateReplyWindowTimeouts = 5;
+    // Raw received characters held for the traffic displays before they are flushed anyway.
+    static constexpr int kMaxTraceHeld = 4096;
 
     // While one is held, waited requests ride out sporadic loss (see the top of this file). A
     // scope made with `tolerate` false suspends that for what it encloses. Scopes nest.
@@ -221,7 +223,8 @@ signals:
     void PollUnanswered();
 
     // Raw received characters for the traffic displays (Test page memo, or the string-test memo
-    // in TPollMode::StringTest) and the ticket editor: every 2.5 ticks and before each complete message.
+    // in TPollMode::StringTest) and the ticket editor: every 2.5 ticks, before each complete
+    // message, and whenever kMaxTraceHeld characters are waiting.
     void TraceFlushed(const QString& received);
     // Every line handed to the transport by SendLine, exactly as sent (frame included): status
     // panel 0, and ">>>" + it in the traffic display.
@@ -242,6 +245,7 @@ private:
 
     void Tick();
     void PollOrRefreshSession();
+    void Trace(char c);
     void FlushTrace();
     void StateChanged(bool connected);
     void ReplaceTransport(TIOIface* transport);
