@@ -200,7 +200,7 @@ void MessageAssembler::Step(unsigned char c)
         if (m_buffer.size() > kMaxLength) {
             m_buffer.clear();
             m_overlong = true;
-            qCWarning(lcLink) << "Received a line longer than" << kMaxLength << "characters: dropped";
+            qCWarning(lcLink) << "Received a line longer than any message: dropped";
         }
     }
     // other control characters (CR, ETX, ...) are ignored
