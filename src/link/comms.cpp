@@ -155,10 +155,6 @@ MessageAssembler::MessageAssembler(Handler onMessage, BeforeTerminator beforeTer
 
 void MessageAssembler::Feed(const QByteArray& chunk)
 {
-    // What is cut already goes: a callback that waits long while characters keep coming would
-    // otherwise hold every one of them until it returns.
-    m_queue.remove(0, m_queuePos);
-    m_queuePos = 0;
     m_queue.append(chunk);
     // A nested Feed (from a callback) drains the same queue, so the outer loop simply finds it empty.
     while (m_queuePos < m_queue.size()) {

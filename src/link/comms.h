@@ -73,8 +73,6 @@ public:
         m_overlong = false;
     }
     const QString& Pending() const { return m_buffer; }
-    // Received characters held for cutting: the rest of the chunks fed while a callback runs.
-    qsizetype Queued() const { return m_queue.size(); }
 
 private:
     void Step(unsigned char c);

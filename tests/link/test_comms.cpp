@@ -376,29 +376,6 @@ TEST_F(Assembler, BytesAboveAsciiAreTextNotControlCharacters)
     EXPECT_EQ(messages, (std::vector<QString>{text, text}));
 }
 
-// A callback that stays in a nested event loop while an instrument keeps sending (an error box
-// left open under a flood): what is cut already is not kept meanwhile.
-TEST(AssemblerNesting, CharactersCutDuringALongCallbackAreNotHeld)
-{
-    const QByteArray frame = SOH + "20110009:2ABD" + EOT;
-    MessageAssembler* self = nullptr;
-    int handled = 0;
-    qsizetype mostQueued = 0;
-    MessageAssembler assembler([&](const QString&) {
-        if (++handled > 1)
-            return;
-        for (int i = 0; i < 10000; ++i) {
-            self->Feed(frame);
-            mostQueued = std::max(mostQueued, self->Queued());
-        }
-    });
-    self = &assembler;
-    assembler.Feed(frame + frame);
-    EXPECT_EQ(handled, 10002);
-    EXPECT_LE(mostQueued, 2 * frame.size());
-    EXPECT_EQ(assembler.Queued(), 0);
-}
-
 TEST(AssemblerNesting, CharactersFedFromACallbackComeAfterTheRestOfTheChunk)
 {
     // A callback that waits in a nested event loop may receive more characters meanwhile: they are
