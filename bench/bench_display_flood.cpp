@@ -22,27 +22,23 @@
 #include <unistd.h>
 #include <vector>
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include "app/decodedtraffic.h"
 #include "app/dmViewer.h"
 #include "app/main.h"
 #include "app/testpage.h"
+#include "bench/benchwindow.h"
 #include "link/linkengine.h"
 #include "sim/simdisplay.h"
 #include "sim/siminstrument.h"
 #include "tests/common/ptypeer.h"
-#include "tests/common/scriptedprompts.h"
 
 namespace {
 
@@ -262,37 +258,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // A program folder with our panel files beside the program, and a short reply time-out: the
-    // flooding peer answers nothing else, so the identity read after connecting ends soon.
-    QTemporaryDir dir;
-    const QDir built(QCoreApplication::applicationDirPath());
-    for (const char* name : {"panel.jpg", "N7_107.kb2", "N7_110.kb2", "p081_keys.kb2"})
-        if (!QFile::copy(built.filePath(name), dir.filePath(name))) {
-            std::fprintf(stderr, "bench_display_flood: %s is missing beside the program\n", name);
-            return 1;
-        }
-    QFile ini(dir.filePath("config.ini"));
-    if (!ini.open(QIODevice::WriteOnly) ||
-        ini.write("[Options]\nFirstRun=0\n[Comms]\nSerTimeout=3\n[Images]\nInstrument=panel.jpg\n") < 0)
-        return 1;
-    ini.close();
-
     FloodPeer peer;
-    ScriptedPrompts prompts;
-    TdatViewer config(dir.path());
-    TFrmMain window(config, prompts);
-    window.resize(size[0].toInt(), size[1].toInt());
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    BenchWindow bench;
+    if (!bench.Open("bench_display_flood", peer.SlavePath(), QSize(size[0].toInt(), size[1].toInt())))
         return 1;
-    TConnectionSettings settings;
-    settings.portName = peer.SlavePath();
-    prompts.connections.push_back(settings);
-    window.findChild<QAction*>("ToolButton4")->trigger();
-    if (!window.Link().IsConnected() || !WaitUntil([&] { return window.Link().WaitState() == TWaitState::Idle; })) {
-        std::fprintf(stderr, "bench_display_flood: no connection: %s\n", qPrintable(prompts.texts().join("; ")));
-        return 1;
-    }
+    TFrmMain& window = bench.Window();
 
     AnswerProbe probe(&window);
     std::printf("bench_display_flood: %.0f display records/s for %d s into a %dx%d main window (a 9600 baud line "

@@ -47,6 +47,7 @@ const FlagKey kFirstRun{"Options", "FirstRun", true};
 const FlagKey kFastZellink{"Options", "FastZellink", false};
 const FlagKey kAsFoundBackup{"Options", "AsFoundBackup", true};
 const FlagKey kShowDataStore{"Options", "ShowDataStore", false};
+const FlagKey kAutoReconnect{"Options", "AutoReconnect", false};
 const IntKey kCurrentLang{"Language", "CurrentLang", 1};
 const TextKey kFinderAddress{"DeviceFinder", "Address", "192.168.1.255"};
 const TextKey kCsvDir{"DataStore", "CsvDir", {}};
@@ -302,6 +303,11 @@ bool TdatViewer::AsFoundBackup() const
 bool TdatViewer::ShowDataStore() const
 {
     return Flag(m_doc, kShowDataStore);
+}
+
+bool TdatViewer::AutoReconnect() const
+{
+    return Flag(m_doc, kAutoReconnect);
 }
 
 int TdatViewer::CurrentLang() const

@@ -75,6 +75,9 @@ public:
     bool AsFoundBackup() const;
     // The Data Store page stays in the window ("ShowDataStore", off unless 1).
     bool ShowDataStore() const;
+    // A serial port that went away and is back is connected again without asking ("AutoReconnect",
+    // off unless 1: the user is asked).
+    bool AutoReconnect() const;
 
     // "Language"
     int CurrentLang() const;

@@ -37,6 +37,7 @@
 #include "device/settingsloader.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
+#include "link/reconnector.h"
 #include "link/tracesink.h"
 #include "mimic/displayrecord.h"
 #include "ticket/ticketeditor.h"

@@ -21,6 +21,7 @@ class TMenuTree;
 class TdatViewer;
 class TFrmDebug;
 class TLinkEngine;
+class TReconnector;
 class TLumsLanguageComp;
 class TAppPrompts;
 class TCalibration;
@@ -153,6 +154,7 @@ private:
     bool m_shownOnce = false;
     const int m_tickMs;
     std::unique_ptr<TLinkEngine> m_link;
+    std::unique_ptr<TReconnector> m_reconnector; // offers to connect again when a lost port is back
     std::unique_ptr<TDevice> m_device;
     std::unique_ptr<TMenuTree> m_menuTree;
     std::unique_ptr<TInstrumentSession> m_session;

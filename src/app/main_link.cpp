@@ -24,6 +24,7 @@
 #include "device/session.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
+#include "link/reconnector.h"
 #include "link/trafficdisplay.h"
 
 void TFrmMain::CreateLink()
@@ -36,6 +37,9 @@ void TFrmMain::CreateLink()
         return settings;
     };
     m_link->ConfiguredReplyTimeout = [this] { return m_config.ReplyTimeoutTicks(); };
+    // A lost port's return is looked for once a second (ten ticks).
+    m_reconnector = std::make_unique<TReconnector>(
+        *m_link, m_prompts, [this] { return m_config.AutoReconnect(); }, 10 * m_tickMs);
     connect(mnuConnect, &QAction::triggered, m_link.get(), &TLinkEngine::ToggleConnection);
     connect(m_link.get(), &TLinkEngine::ConnectionChanged, this, &TFrmMain::LinkConnectionChanged);
     connect(m_link.get(), &TLinkEngine::ConnectionSettled, this, &TFrmMain::LinkConnectionSettled);

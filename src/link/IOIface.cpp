@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTcpSocket>
@@ -18,6 +19,19 @@ const QString kSerialLinkLost =
 } // namespace
 
 // ---------------------------------------------------------------- TIOIface
+
+// A port or socket does not announce bytes that arrive while a handler of its own announcement
+// waits in a nested event loop: they are taken here once the handler returns, which also wakes a
+// port that stopped reading on a full buffer.
+void TIOIface::HandOnReceived(QIODevice& device)
+{
+    const QPointer<QIODevice> alive(&device);
+    while (alive && device.isOpen() && device.bytesAvailable() > 0) {
+        const QByteArray chunk = device.readAll();
+        if (OnRead)
+            OnRead(chunk);
+    }
+}
 
 void TIOIface::RaiseConnect()
 {
@@ -49,11 +63,8 @@ bool TIOIfaceNull::Open()
 TIOIfaceSerial::TIOIfaceSerial(QObject* owner) : TIOIface(owner), m_port(new QSerialPort(this))
 {
     m_port->setFlowControl(QSerialPort::NoFlowControl);
-    QObject::connect(m_port, &QSerialPort::readyRead, this, [this] {
-        const QByteArray chunk = m_port->readAll();
-        if (OnRead)
-            OnRead(chunk);
-    });
+    m_port->setReadBufferSize(kReadBufferSize);
+    QObject::connect(m_port, &QSerialPort::readyRead, this, [this] { HandOnReceived(*m_port); });
     QObject::connect(m_port, &QSerialPort::errorOccurred, this,
                      [this](QSerialPort::SerialPortError error) { PortError(error); });
 }
@@ -108,6 +119,11 @@ void TIOIfaceSerial::Send(const QByteArray& bytes)
     IdleTicks = 0;
     if (m_port->isOpen())
         m_port->write(bytes);
+}
+
+qint64 TIOIfaceSerial::BytesHeld() const
+{
+    return m_port->bytesAvailable();
 }
 
 void TIOIfaceSerial::SetPortName(const QString& name)
@@ -193,11 +209,8 @@ void TIOIfaceSerial::PortError(int error)
 
 TIOIfaceSocket::TIOIfaceSocket(QObject* owner) : TIOIface(owner), m_socket(new QTcpSocket(this))
 {
-    QObject::connect(m_socket, &QTcpSocket::readyRead, this, [this] {
-        const QByteArray chunk = m_socket->readAll();
-        if (OnRead)
-            OnRead(chunk);
-    });
+    m_socket->setReadBufferSize(kReadBufferSize);
+    QObject::connect(m_socket, &QTcpSocket::readyRead, this, [this] { HandOnReceived(*m_socket); });
     QObject::connect(m_socket, &QTcpSocket::connected, this, [this] { RaiseConnect(); });
     QObject::connect(m_socket, &QTcpSocket::disconnected, this, [this] { RaiseDisconnect(); });
     QObject::connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { SocketError(); });

@@ -15,6 +15,7 @@
 
 #include "link/protocol.h"
 
+class QIODevice;
 class QSerialPort;
 class QTcpSocket;
 
@@ -37,6 +38,11 @@ public:
     // Reset by every Send; counted up by the link engine every tick.
     int32_t IdleTicks = 0;
 
+    // Received bytes a port or socket holds before they are handed on: a sender that floods the
+    // line while a handler of received bytes waits (a message box opened by a reply) meets a
+    // full line instead of filling the memory.
+    static constexpr qint64 kReadBufferSize = 64 * 1024;
+
     virtual bool IsOpen() const = 0;
     // False when the transport could not even start opening; ErrorString() then says why.
     virtual bool Open() = 0;
@@ -45,6 +51,7 @@ public:
     QString ErrorString() const { return m_errorString; }
 
 protected:
+    void HandOnReceived(QIODevice& device);
     void RaiseConnect();
     void RaiseDisconnect();
     void RaiseError(const QString& text);
@@ -83,6 +90,8 @@ public:
     void SetParity(int parity); // 0 none, 1 odd, 2 even
     void SetCableType(TCableType cableType);
     TCableType CableType() const { return m_cableType; }
+    // Received bytes the port holds that were not handed on yet (at most kReadBufferSize).
+    qint64 BytesHeld() const;
 
 private:
     void ApplyModemLines();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "link/logcategories.h"
 #include "link/protocol.h"
 #include "link/texthelpers.h"
 
@@ -177,12 +178,19 @@ void MessageAssembler::Step(unsigned char c)
     const QChar ch(c);
     if (m_rawFrame && (c == kSoh || c == kStx))
         EndRaw(); // what came before a new start is lost to the message
-    if (m_rawFrame)
+    if (m_rawFrame) {
         m_raw.append(ch);
+        if (m_raw.size() > kMaxLength && m_overlong)
+            EndRaw(); // a line dropped is shown in pieces, never gathered whole
+    }
     if (c == kLf || c == kEot) {
         if (m_beforeTerminator)
             m_beforeTerminator();
         EndRaw();
+        if (m_overlong) {
+            m_overlong = false; // the end of a line dropped already
+            return;
+        }
         if (c == kEot) {
             if (CheckCrcSuffix(m_buffer))
                 m_buffer.chop(4);
@@ -192,11 +200,14 @@ void MessageAssembler::Step(unsigned char c)
         HandOn();
     } else if (c == kSoh || c == kStx) {
         m_buffer.clear();
-    } else if (c >= 0x20) {
+        m_overlong = false;
+    } else if (c >= 0x20 && !m_overlong) {
         m_buffer.append(ch);
         if (m_buffer.size() > kMaxLength) {
             m_buffer.clear();
             EndRaw();
+            m_overlong = true;
+            qCWarning(lcLink) << "Received a line longer than any message: dropped";
         }
     }
     // other control characters (CR, ETX, ...) are ignored

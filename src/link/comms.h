@@ -50,6 +50,9 @@ QByteArray FrameMessage(const QString& text, bool useCrc);
 // Cuts received characters into complete message texts, handing each one to the callback.
 // The callbacks may run a nested event loop that feeds more characters: they are queued behind the
 // rest of the current chunk, so characters are always cut (and tapped) in the order they arrived.
+// A line longer than any message (kMaxLength characters between a start and a terminator) is
+// dropped whole, up to its terminator or the next start byte, with one trace line: a hostile or
+// broken sender costs at most kMaxLength characters, and no tail of it passes for a message.
 class MessageAssembler
 {
 public:
@@ -73,6 +76,7 @@ public:
     {
         m_buffer.clear();
         m_raw.clear();
+        m_overlong = false;
     }
     const QString& Pending() const { return m_buffer; }
 
@@ -86,7 +90,8 @@ private:
     Tap m_tap;
     RawFrame m_rawFrame;
     QString m_buffer;
-    QString m_raw;      // the current message's characters as they came, kept while m_rawFrame is set
-    QByteArray m_queue; // received characters not yet cut
+    QString m_raw;           // the current message's characters as they came, kept while m_rawFrame is set
+    bool m_overlong = false; // the line under way passed kMaxLength: the rest of it is dropped
+    QByteArray m_queue;      // received characters not yet cut
     qsizetype m_queuePos = 0;
 };

@@ -45,7 +45,7 @@ private:
 TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_tickMs(std::max(1, tickMs)), m_transport(new TIOIfaceNull(this)),
       m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); },
-                  [this](char c) { m_trace.append(QChar(static_cast<unsigned char>(c))); })
+                  [this](char c) { Trace(c); })
 {
     m_assembler.SetRawFrameHandler([this](const QString& raw) { emit FrameReceived(raw); });
     // The tick is queued rather than run inside the timer's own event: a timer does not fire again
@@ -85,12 +85,21 @@ void TLinkEngine::ToggleConnection()
         Connect(*settings);
 }
 
-bool TLinkEngine::Connect(const TConnectionSettings& settings)
+bool TLinkEngine::Connect(const TConnectionSettings& settings, QString* error)
 {
-    return Connect(CreateTransport(settings), settings.EffectiveAddress(), settings.cableType);
+    std::unique_ptr<TIOIface> transport = CreateTransport(settings);
+    m_settings = settings;
+    return Open(std::move(transport), settings.EffectiveAddress(), settings.cableType, error);
 }
 
-bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType)
+bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType,
+                          QString* error)
+{
+    m_settings.reset();
+    return Open(std::move(transport), instrumentAddress, cableType, error);
+}
+
+bool TLinkEngine::Open(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType, QString* error)
 {
     if (!transport)
         return false;
@@ -101,7 +110,10 @@ bool TLinkEngine::Connect(std::unique_ptr<TIOIface> transport, int instrumentAdd
     m_cableType = cableType;
     if (m_transport->Open())
         return true;
-    m_prompts.Message(TPromptKind::Error, m_transport->ErrorString());
+    if (error)
+        *error = m_transport->ErrorString();
+    else
+        m_prompts.Message(TPromptKind::Error, m_transport->ErrorString());
     return false;
 }
 
@@ -111,6 +123,7 @@ void TLinkEngine::Disconnect()
         return;
     if (BeforeDisconnect)
         BeforeDisconnect();
+    m_transportOpened = false; // closed on purpose: nothing lost
     m_transport->Close();
 }
 
@@ -132,12 +145,24 @@ void TLinkEngine::ReplaceTransport(TIOIface* transport)
     transport->OnRead = [this](const QByteArray& chunk) { ReceiveChars(chunk); };
     transport->OnConnect = [this](TIOIface*) { StateChanged(true); };
     transport->OnDisconnect = [this](TIOIface*) { StateChanged(false); };
-    transport->OnError = [this](const QString& text) { m_prompts.Message(TPromptKind::Error, text); };
+    transport->OnError = [this](const QString& text) { TransportFailed(text); };
     m_transport = transport;
+    m_transportOpened = false;
+}
+
+void TLinkEngine::TransportFailed(const QString& text)
+{
+    const bool lost = m_transportOpened && !IsConnected();
+    m_transportOpened = false;
+    m_prompts.Message(TPromptKind::Error, text);
+    if (lost)
+        emit ConnectionLost();
 }
 
 void TLinkEngine::StateChanged(bool connected)
 {
+    if (connected)
+        m_transportOpened = true;
     m_unansweredInARow = kGiveUpAfterUnanswered - 1;
     m_overdue.clear();
     m_trace.clear();
@@ -497,6 +522,14 @@ void TLinkEngine::ForgetExpiredOverdue()
 void TLinkEngine::ForgetOverdue(int reg)
 {
     std::erase_if(m_overdue, [reg](const OverdueSend& send) { return send.reg == reg; });
+}
+
+// A sender that never ends a line is shown in pieces rather than held until the flush timer.
+void TLinkEngine::Trace(char c)
+{
+    m_trace.append(QChar(static_cast<unsigned char>(c)));
+    if (m_trace.size() >= kMaxTraceHeld)
+        FlushTrace();
 }
 
 void TLinkEngine::FlushTrace()

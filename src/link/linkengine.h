@@ -94,6 +94,8 @@ public:
     static constexpr int kMaxAttemptsPerRequest = 6;
     // A reply this many time-outs after the send's time-out ran out is no longer looked for.
     static constexpr int kLateReplyWindowTimeouts = 5;
+    // Raw received characters held for the traffic displays before they are flushed anyway.
+    static constexpr int kMaxTraceHeld = 4096;
 
     // While one is held, waited requests ride out sporadic loss (see the top of this file). A
     // scope made with `tolerate` false suspends that for what it encloses. Scopes nest.
@@ -134,9 +136,13 @@ public:
     void ToggleConnection();
     // Builds the transport for `settings` and opens it; a port that cannot be opened is reported
     // and leaves the link disconnected. True when the transport opened (a socket: started connecting).
-    bool Connect(const TConnectionSettings& settings);
+    // With `error`, a failure is not shown but its reason put there.
+    bool Connect(const TConnectionSettings& settings, QString* error = nullptr);
     // The same with a ready-made transport (in-process links to the simulator, tools).
-    bool Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType);
+    bool Connect(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType,
+                 QString* error = nullptr);
+    // The settings of the last connection made from settings (none after one with a ready-made transport).
+    const std::optional<TConnectionSettings>& Settings() const { return m_settings; }
     void Disconnect();
     bool IsConnected() const;
     TIOIface& Transport() const { return *m_transport; }
@@ -208,6 +214,9 @@ signals:
     // After ConnectionChanged and, when connecting, after the fast optical link switch: the place
     // to identify the instrument and refresh the status bar.
     void ConnectionSettled(bool connected);
+    // The open transport closed on its own (the port went away, the instrument closed the
+    // connection): emitted after ConnectionChanged and after the user was told why.
+    void ConnectionLost();
 
     // Lines routed by PollMode (see TPollMode).
     void DisplayData(TPollMode pollMode,
@@ -221,7 +230,8 @@ signals:
     void PollUnanswered();
 
     // Raw received characters for the traffic displays (Test page memo, or the string-test memo
-    // in TPollMode::StringTest) and the ticket editor: every 2.5 ticks and before each complete message.
+    // in TPollMode::StringTest) and the ticket editor: every 2.5 ticks, before each complete
+    // message, and whenever kMaxTraceHeld characters are waiting.
     void TraceFlushed(const QString& received);
     // Every line handed to the transport by SendLine, exactly as sent (frame included): status
     // panel 0, and ">>>" + it in the traffic display.
@@ -246,9 +256,12 @@ private:
 
     void Tick();
     void PollOrRefreshSession();
+    void Trace(char c);
     void FlushTrace();
     void StateChanged(bool connected);
+    bool Open(std::unique_ptr<TIOIface> transport, int instrumentAddress, TCableType cableType, QString* error);
     void ReplaceTransport(TIOIface* transport);
+    void TransportFailed(const QString& text);
     void RefreshReplyTimeout();
 
     void SendUnwaited(const Tcommsobj& message);
@@ -275,7 +288,9 @@ private:
     QTimer m_flushTimer;
     qint64 m_ticks = 0;
 
-    TIOIface* m_transport; // owned; a TIOIfaceNull until the first connection
+    TIOIface* m_transport;          // owned; a TIOIfaceNull until the first connection
+    bool m_transportOpened = false; // the transport has been open: its failure now is a lost connection
+    std::optional<TConnectionSettings> m_settings;
     int m_instrumentAddress = 0;
     TCableType m_cableType = TCableType::RS232;
     int m_replyTimeoutTicks = 20;

@@ -52,9 +52,11 @@ QString RenderStringTestTraffic(const QString& text)
 void TTrafficText::Append(const QString& rendered)
 {
     const QStringList pieces = rendered.split(QLatin1Char('\n'));
-    m_lines.last() += pieces.first();
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        m_lines.append(pieces[i]);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            m_lines.append(QString());
+        AppendToLastLine(pieces[i]);
+    }
     const int excess = LineCount() - kMaxLines;
     if (excess > 0)
         m_lines.remove(0, excess);
@@ -63,4 +65,16 @@ void TTrafficText::Append(const QString& rendered)
 int TTrafficText::LineCount() const
 {
     return int(m_lines.size()) - (m_lines.last().isEmpty() ? 1 : 0);
+}
+
+void TTrafficText::AppendToLastLine(QStringView piece)
+{
+    while (!piece.isEmpty()) {
+        if (m_lines.last().size() >= kMaxLineLength)
+            m_lines.append(QString());
+        QString& last = m_lines.last();
+        const qsizetype room = kMaxLineLength - last.size();
+        last += piece.left(room);
+        piece = piece.mid(room);
+    }
 }

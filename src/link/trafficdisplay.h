@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // One character: printable ASCII as itself; with `showControl`, a control character as its
 // mnemonic in brackets and 0x7F and above as two hexadecimal digits in brackets; else nothing.
@@ -17,11 +18,14 @@ QString RenderStringTestTraffic(const QString& text);
 
 // The text of a traffic memo: rendered pieces are appended and the oldest lines dropped, so that
 // at most kMaxLines lines remain (an unfinished last line counts; an empty one after the last
-// line break does not).
+// line break does not). A line grown to kMaxLineLength goes on on the next one, so a sender that
+// never ends a line cannot make the memo grow without end.
 class TTrafficText
 {
 public:
     static constexpr int kMaxLines = 500;
+    // The longest message with its frame, control characters shown, fits in one line.
+    static constexpr int kMaxLineLength = 400;
 
     void Append(const QString& rendered);
     void Clear() { m_lines = QStringList{QString()}; }
@@ -29,5 +33,7 @@ public:
     QString Text() const { return m_lines.join(QLatin1Char('\n')); }
 
 private:
+    void AppendToLastLine(QStringView piece);
+
     QStringList m_lines{QString()}; // complete lines, then the open last line
 };

@@ -90,6 +90,7 @@ TEST_F(ConfigTest, EmptyOrUnreadableValuesGiveTheDefaults)
             {"FirstRun", config->FirstRun(), true},
             {"FastZellink", config->FastZellink(), false},
             {"AsFoundBackup", config->AsFoundBackup(), true},
+            {"AutoReconnect", config->AutoReconnect(), false},
             {"CurrentLang", config->CurrentLang(), 1},
             {"Address", config->DeviceFinderAddress(), "192.168.1.255"},
             {"CsvDir", config->CsvDir(), ""},

@@ -229,15 +229,18 @@ TEST_F(LanguageTexts, ConnectButtonHasItsHintInBothLanguages)
 
 // Prose in the sources that the user never reads.
 const QStringList kNotShown{
-    "Courier New",                              // a font family
-    "lineedit-password-character: 42",          // a style sheet
-    "V850 Viewer",                              // the program's name when config.ini gives none
-    "English / Deutsch",                        // the language button's hint, which the file replaces
-    "SAFE SETUP",                               // a menu name as the instrument sends it
-    "FULL SETUP",                               // a menu name as the instrument sends it
-    "TransactMessage: not a register message:", // a warning for developers
-    "%1 SN:%2 Version %3",                      // the printed settings' header, as on service sheets
-    "..... setup OK",                           // the Data Store page's trace line
+    "Courier New",                                      // a font family
+    "lineedit-password-character: 42",                  // a style sheet
+    "V850 Viewer",                                      // the program's name when config.ini gives none
+    "English / Deutsch",                                // the language button's hint, which the file replaces
+    "SAFE SETUP",                                       // a menu name as the instrument sends it
+    "FULL SETUP",                                       // a menu name as the instrument sends it
+    "TransactMessage: not a register message:",         // a warning for developers
+    "Received a line longer than any message: dropped", // the link's trace lines
+    "Watching for the port to come back:",
+    "Connected again on the port:",
+    "%1 SN:%2 Version %3", // the printed settings' header, as on service sheets
+    "..... setup OK",      // the Data Store page's trace line
     // the data store's record texts, the same in its files and extracts in every language
     "FILE TAMPER,", "TAMPER: FILE INCOMPLETE", "RECORD TAMPER,", "RECORD FORMAT,", "*****,TAMPER: END MARKER",
     // the upload's lines for the debug window

@@ -1,6 +1,7 @@
 // Register messages, their CRC frame and the cutting of received characters into messages.
 // Wire bytes are restated here rather than taken from the code under test.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "link/comms.h"
+#include "link/tracesink.h"
 
 namespace {
 
@@ -306,18 +308,54 @@ TEST_F(Assembler, CharactersAfterEndOfFrameJoinTheNextMessageUntilAStart)
     EXPECT_EQ(messages, (std::vector<QString>{"20110009:", "abc", "20110009:", "20110009:"}));
 }
 
-TEST_F(Assembler, ThreeHundredCharactersAreKeptAndTheNextOneClears)
+TEST_F(Assembler, ThreeHundredCharactersAreKept)
 {
     const QByteArray longest(300, 'A');
     Feed(longest + "\n");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QString::fromLatin1(longest));
+    const QByteArray text(296, 'T'); // with its CRC, the buffer holds 300 characters
+    Feed(SOH + text + CrcText(QString::fromLatin1(text)).toLatin1() + EOT);
+    EXPECT_EQ(messages, (std::vector<QString>{QString::fromLatin1(longest), QString::fromLatin1(text)}));
+}
 
-    Feed(longest + "B");
-    EXPECT_TRUE(assembler.Pending().isEmpty());
-    Feed("20110009:\n"); // reading goes on after the overflow
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages.back(), QStringLiteral("20110009:"));
+// A line longer than any message goes whole, up to its terminator or the next start byte, with one
+// trace line: no tail of it is handed on as a message, and the buffer never holds more than a message.
+TEST(AssemblerOverlong, LineIsDroppedWholeWithOneTraceLine)
+{
+    const QByteArray tail = "20120100:5"; // would pass for a write's reply if handed on
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        std::vector<QString> messages;
+        int traceLines;
+    } cases[] = {
+        {"301 characters and a line end", QByteArray(301, 'A') + "\n20110009:\n", {"20110009:"}, 1},
+        {"a tail after the overflow", QByteArray(301, 'A') + tail + "\n", {}, 1},
+        {"a framed reply of 100 KB",
+         SOH + "20110009:" + QByteArray(100000, '7') + "ABCD" + EOT + tail + "\n",
+         {tail},
+         1},
+        {"a start byte ends the dropping", QByteArray(400, 'A') + SOH + "20110009:2ABD" + EOT, {"20110009:"}, 1},
+        {"STX likewise", QByteArray(400, 'A') + STX + tail + "\n", {tail}, 1},
+        {"a megabyte without a line end", QByteArray(1 << 20, 'B') + "\n" + tail + "\n", {tail}, 1},
+        {"each over-long line is told", QByteArray(400, 'A') + "\n" + QByteArray(400, 'A') + EOT, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList trace;
+        const TTraceSink sink("n7.link", [&trace](const QString& line) { trace << line; });
+        std::vector<QString> messages;
+        qsizetype longestPending = 0;
+        MessageAssembler assembler([&](const QString& m) { messages.push_back(m); });
+        // Fed as a port hands it over: in chunks.
+        for (qsizetype at = 0; at < c.bytes.size(); at += 512) {
+            assembler.Feed(c.bytes.mid(at, 512));
+            longestPending = std::max(longestPending, assembler.Pending().size());
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_LE(longestPending, 300);
+        EXPECT_EQ(trace.size(), c.traceLines) << trace.join("\n").toStdString();
+    }
 }
 
 TEST_F(Assembler, FlushComesBeforeEveryTerminatorActs)

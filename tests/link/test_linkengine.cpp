@@ -2,15 +2,18 @@
 // requests, time-outs and resends, error replies, replies that do not end a wait, the fast
 // optical link, requests started during another one's wait, Delay, the poll, and routing.
 
+#include <algorithm>
 #include <optional>
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/ptyflood.h"
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"
 #include "common/scriptedprompts.h"
 #include "link/linkengine.h"
+#include "link/tracesink.h"
 
 // Readable failure output.
 namespace {
@@ -721,6 +724,64 @@ TEST(Trace, CharactersReceivedWhileALineIsHandledFollowTheRestOfTheChunk)
     engine.ReceiveChars("20110001:A\n20110002:B\n");
     EXPECT_EQ(recorder.log, QStringList({"trace 20110001:A\n", "line 20110001:A", "trace 20110002:B\n",
                                          "line 20110002:B", "trace 20110003:C\n", "line 20110003:C"}));
+}
+
+// ---------------------------------------------------------------- a hostile instrument
+
+TEST(Trace, LineThatNeverEndsIsHandedOnInBoundedPiecesAndToldOnce)
+{
+    ScriptedPrompts prompts;
+    TLinkEngine engine(prompts, kTickMs);
+    QStringList trace;
+    const TTraceSink sink("n7.link", [&trace](const QString& line) { trace << line; });
+    qsizetype total = 0;
+    qsizetype largest = 0;
+    int lines = 0;
+    QObject::connect(&engine, &TLinkEngine::TraceFlushed, [&](const QString& t) {
+        total += t.size();
+        largest = std::max(largest, t.size());
+    });
+    QObject::connect(&engine, &TLinkEngine::LineReceived, [&] { ++lines; });
+    const QByteArray chunk(64 * 1024, 'x');
+    for (int i = 0; i < 16; ++i)
+        engine.ReceiveChars(chunk);
+    ASSERT_TRUE(WaitUntil([&] { return total == 16 * chunk.size(); })) << "every character is shown";
+    EXPECT_LE(largest, 4096) << "but never held in bulk";
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(trace.size(), 1);
+}
+
+// An instrument answering a request with 100 KB, then a megabyte without a line end, then frames
+// for registers nobody asked for: none of it answers the request, the over-long lines are each
+// told once, and the next request is answered as usual.
+TEST_F(LinkOnPty, HostileRepliesAnswerNothingAndLeaveTheLinkWorking)
+{
+    prompts.ExpectError(kNotResponding);
+    QStringList trace;
+    const TTraceSink sink("n7.link", [&trace](const QString& line) { trace << line; });
+    ASSERT_TRUE(ConnectPeer());
+    PtyFlood flood(peer.MasterFd());
+    QByteArray hostile = PeerFrame("20110100:" + QByteArray(100 * 1024, '5'));
+    hostile += QByteArray(1 << 20, 'x');
+    constexpr int kUnasked = 256;
+    for (int reg = 0x0200; reg < 0x0200 + kUnasked; ++reg)
+        hostile += PeerFrame(QByteArray("20110") + QByteArray::number(reg, 16).toUpper() + ":1");
+    peer.onRequest = [&](const PtyPeer::Request& r) {
+        if (r.text == "20110100:" && peer.CountText("20110100:") == 1)
+            flood.Send(hostile);
+    };
+    int lines = 0;
+    QObject::connect(&engine, &TLinkEngine::LineReceived, [&] { ++lines; });
+
+    EXPECT_FALSE(engine.SendRegisterRequest(0x11, 0x0100, {}, TRequestFlag::WaitForReply | TRequestFlag::ReportErrors));
+    EXPECT_FALSE(engine.ReplyAnswered());
+    ASSERT_TRUE(WaitUntil([&] { return flood.Done() && lines == kUnasked; }, 10000)) << lines;
+    EXPECT_EQ(trace.size(), 2) << trace.join("\n").toStdString();
+
+    Answer("20110101:", "20110101:1234");
+    EXPECT_TRUE(engine.SendRegisterRequest(0x11, 0x0101, {}, TRequestFlag::WaitForReply));
+    EXPECT_EQ(engine.ReplyMessage().DataText, "1234");
+    EXPECT_EQ(prompts.texts(), QStringList{kNotResponding});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Traffic rendering: control characters made visible, line breaks where messages end, and the
 // memo text kept to its last 500 lines.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "link/trafficdisplay.h"
@@ -80,6 +82,25 @@ TEST(TrafficText, KeepsTheLast500Lines)
     text.Clear();
     EXPECT_EQ(text.LineCount(), 0);
     EXPECT_EQ(text.Text(), "");
+}
+
+// A sender that never ends a line: the memo keeps at most its lines of bounded length, the newest
+// characters last; a line break right after a full line makes no empty line.
+TEST(TrafficText, LineThatNeverEndsIsBrokenSoTheTextStaysBounded)
+{
+    TTrafficText text;
+    text.Append(QString(400, 'a') + "\nb");
+    EXPECT_EQ(text.Text(), QString(400, 'a') + "\nb");
+
+    for (int i = 0; i < 64; ++i)
+        text.Append(QString(16 * 1024, QChar('c' + i % 20)));
+    text.Append("end");
+    EXPECT_EQ(text.LineCount(), 500);
+    const QStringList lines = text.Text().split('\n');
+    EXPECT_LE(
+        std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) { return a.size() < b.size(); })->size(),
+        400);
+    EXPECT_TRUE(text.Text().endsWith("end"));
 }
 
 } // namespace

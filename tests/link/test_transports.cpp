@@ -1,12 +1,16 @@
 // Transports: the serial transport on a real pseudo-terminal, the socket transport on loopback,
 // the null transport, the factory's host rule and the port list.
 
+#include <algorithm>
+#include <utility>
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include "common/ptyflood.h"
 #include "common/ptypeer.h"
 #include "common/qtprinters.h"
 #include "link/IOIface.h"
@@ -122,6 +126,38 @@ TEST(SerialTransport, PeerVanishingClosesThePortAndReportsOnce)
     EXPECT_EQ(events.errors[0], "The connection to the instrument on " + peer.SlavePath() +
                                     " was lost: the device went away (it was switched off, unplugged or closed at "
                                     "its end).");
+}
+
+// A handler of received bytes that waits in a nested event loop (a message box opened by a reply)
+// while the instrument floods the line: the port holds at most its read buffer meanwhile, the rest
+// waits in the line, and once the handler returns everything is handed on, in order.
+TEST(SerialTransport, BytesArrivingWhileAHandlerWaitsAreBoundedAndNotLost)
+{
+    PtyPeer peer;
+    TIOIfaceSerial serial;
+    serial.SetPortName(peer.SlavePath());
+    PtyFlood flood(peer.MasterFd());
+    QByteArray bulk;
+    for (int i = 0; bulk.size() < (1 << 20); ++i)
+        bulk += QByteArray::number(i) + ',';
+    QByteArray read;
+    qint64 mostHeld = 0;
+    bool waited = false;
+    serial.OnRead = [&](const QByteArray& chunk) {
+        read += chunk;
+        if (std::exchange(waited, true))
+            return;
+        EXPECT_TRUE(WaitUntil([&] { return serial.BytesHeld() >= TIOIface::kReadBufferSize || flood.Done(); }));
+        for (int round = 0; round < 100; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            mostHeld = std::max(mostHeld, serial.BytesHeld());
+        }
+    };
+    ASSERT_TRUE(serial.Open());
+    flood.Send(bulk);
+    ASSERT_TRUE(WaitUntil([&] { return read.size() == bulk.size(); }, 10000)) << read.size();
+    EXPECT_LE(mostHeld, TIOIface::kReadBufferSize);
+    EXPECT_EQ(read, bulk);
 }
 
 TEST(SerialTransport, PortThatCannotBeOpenedSaysWhy)
