@@ -240,6 +240,15 @@ const QStringList kNotShown{
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
     "the file ended early",
     "out of memory",
+    // n7viewer --help, in English as its manual page
+    "Usage: n7viewer [-d] [-m BYTES] [-z] [--check-files] [--help]",
+    "Companion program for N7 weighing indicators.",
+    "-d             show the debug window with the data store's trace",
+    "-m BYTES       largest data store file an upload writes (default 500000000)",
+    "-z             store data store records without scrambling",
+    "--check-files  print where the program's files are, and whether each is there; end with",
+    "0 when all are, 1 otherwise",
+    "--help         print this text and end",
 };
 
 struct SourceText
