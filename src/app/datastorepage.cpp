@@ -47,16 +47,6 @@ void SetEditable(QWidget* control, bool editable)
     control->setPalette(palette);
 }
 
-uint32_t Ymd(const QDate& date)
-{
-    return uint32_t(date.year() * 10000 + date.month() * 100 + date.day());
-}
-
-uint32_t Hms(const QTime& time)
-{
-    return uint32_t(time.hour() * 10000 + time.minute() * 100 + time.second());
-}
-
 } // namespace
 
 TDataStorePage::TDataStorePage(QWidget* page, const Setup& setup)
@@ -290,10 +280,10 @@ TDsdBounds TDataStorePage::Bounds() const
         break;
     case kDateTime:
         bounds.by = TDsdSelectBy::DateTime;
-        bounds.fromDate = Ymd(DsdDateFrom->date());
-        bounds.fromTime = Hms(DsdTimeFrom->time());
-        bounds.toDate = Ymd(DsdDateTo->date());
-        bounds.toTime = Hms(DsdTimeTo->time());
+        bounds.fromDate = TDsdBounds::Ymd(DsdDateFrom->date());
+        bounds.fromTime = TDsdBounds::Hms(DsdTimeFrom->time());
+        bounds.toDate = TDsdBounds::Ymd(DsdDateTo->date());
+        bounds.toTime = TDsdBounds::Hms(DsdTimeTo->time());
         break;
     default:
         break;

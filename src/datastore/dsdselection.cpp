@@ -15,6 +15,16 @@ uint64_t Key(const TDsdFile& file, TDsdSelectBy by, uint32_t index)
 
 } // namespace
 
+uint32_t TDsdBounds::Ymd(const QDate& date)
+{
+    return uint32_t(date.year() * 10000 + date.month() * 100 + date.day());
+}
+
+uint32_t TDsdBounds::Hms(const QTime& time)
+{
+    return uint32_t(time.hour() * 10000 + time.minute() * 100 + time.second());
+}
+
 void TDsdSelection::Forget()
 {
     m_from.reset();

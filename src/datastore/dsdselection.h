@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 class TDsdFile;
 
@@ -26,6 +28,10 @@ struct TDsdBounds
     uint32_t fromTime = 0;
     uint32_t toDate = 0;
     uint32_t toTime = 0;
+
+    // A date and a time of day as the bounds take them.
+    static uint32_t Ymd(const QDate& date);
+    static uint32_t Hms(const QTime& time);
 };
 
 // One row of the witness box: a record's text, red when flagged.

@@ -158,7 +158,7 @@ bool TSettingsLoader::Confirmed(const TSettingsPreview& preview)
     if (m_otherModel && m_prompts.Ask(TPromptKind::Warning, kOtherModelQuestion,
                                       {TPromptAnswer::No, TPromptAnswer::Yes}) != TPromptAnswer::Yes)
         return false;
-    return !preview.File().RecreatesProducts() ||
+    return !preview.File().RecreatesProducts() || preview.ProductsLeftOut() ||
            m_prompts.Ask(TPromptKind::Plain, kTotalsCleared, {TPromptAnswer::Yes, TPromptAnswer::No}) ==
                TPromptAnswer::Yes;
 }

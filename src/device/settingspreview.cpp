@@ -30,6 +30,7 @@ void TSettingsPreview::Load(TSettingsFile file)
     m_values.clear();
     m_valueNodes.clear();
     m_compared = false;
+    m_productsLeftOut = false;
     Build();
     endResetModel();
 }
@@ -85,6 +86,7 @@ void TSettingsPreview::MarkProductSettings()
         for (; node && choosable; node = node->parent)
             choosable = !node->writesProduct;
         m_values[i].choosable = choosable;
+        m_values[i].product = !choosable && m_valueNodes[i] != nullptr;
     }
 }
 
@@ -199,16 +201,37 @@ QStringList TSettingsPreview::LinesToSend(bool includeCalibration) const
 {
     std::vector<bool> leftOut(m_file.Lines().size(), false);
     for (const Value& value : m_values)
-        leftOut[static_cast<size_t>(value.line)] = value.choosable && !value.chosen;
+        leftOut[static_cast<size_t>(value.line)] =
+            (value.choosable && !value.chosen) || (value.product && m_productsLeftOut);
     QStringList lines;
     for (size_t i = 0; i < m_file.Lines().size(); ++i) {
         const TSettingsLine& line = m_file.Lines()[i];
-        if (line.IsDisplay() || leftOut[i] || (line.kind == TSettingsLine::Kind::Calibration && !includeCalibration))
+        if (line.IsDisplay() || leftOut[i] || (line.kind == TSettingsLine::Kind::Calibration && !includeCalibration) ||
+            (line.kind == TSettingsLine::Kind::Product && m_productsLeftOut))
             continue;
         lines << line.text;
     }
-    lines << TSettingsFile::RegisterLine(Command::Execute, Register::ProductsRestored, QStringLiteral("00"));
+    if (!m_productsLeftOut)
+        lines << TSettingsFile::RegisterLine(Command::Execute, Register::ProductsRestored, QStringLiteral("00"));
     return lines;
+}
+
+QStringList TSettingsPreview::ProductLines() const
+{
+    std::vector<bool> product(m_file.Lines().size(), false);
+    for (const Value& value : m_values)
+        product[static_cast<size_t>(value.line)] = value.product;
+    QStringList lines;
+    for (size_t i = 0; i < m_file.Lines().size(); ++i) {
+        if (product[i] || m_file.Lines()[i].kind == TSettingsLine::Kind::Product)
+            lines << m_file.Lines()[i].text;
+    }
+    return lines;
+}
+
+void TSettingsPreview::LeaveOutProducts()
+{
+    m_productsLeftOut = true;
 }
 
 void TSettingsPreview::ShowChangesOnly(QSortFilterProxyModel& proxy, bool changesOnly)

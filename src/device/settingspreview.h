@@ -54,6 +54,7 @@ public:
         ValueState state = ValueState::NotCompared;
         bool choosable = true;
         bool chosen = true;
+        bool product = false; // a setting of a product that the file recreates
     };
 
     explicit TSettingsPreview(QObject* parent = nullptr);
@@ -92,6 +93,12 @@ public:
     // included and without the value lines left out, then the line that tells the instrument the
     // products are complete again.
     QStringList LinesToSend(bool includeCalibration) const;
+    // The lines that recreate the products (each product's lines and its settings), in file order.
+    QStringList ProductLines() const;
+    // The products are left alone: LinesToSend neither recreates them (nor clears their totals) nor
+    // says they are complete again. For an instrument whose products are the file's already.
+    void LeaveOutProducts();
+    bool ProductsLeftOut() const { return m_productsLeftOut; }
 
     // Sets up `proxy` over this model to hide the equal value lines (and menus left with nothing shown).
     static void ShowChangesOnly(QSortFilterProxyModel& proxy, bool changesOnly);
@@ -121,4 +128,5 @@ private:
     std::vector<Value> m_values;
     std::vector<Node*> m_valueNodes; // the node that shows each value line; null before the first display line
     bool m_compared = false;
+    bool m_productsLeftOut = false;
 };

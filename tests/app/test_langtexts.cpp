@@ -240,6 +240,11 @@ const QStringList kNotShown{
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
     "the file ended early",
     "out of memory",
+    // n7ctl's names of its commands, and a date format
+    "datastore upload",
+    "datastore verify",
+    "datastore extract",
+    "yyyy-MM-dd HH:mm:ss",
     // n7viewer --help, in English as its manual page
     "Usage: n7viewer [-d] [-m BYTES] [-z] [--check-files] [--help]",
     "Companion program for N7 weighing indicators.",
