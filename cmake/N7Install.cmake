@@ -54,7 +54,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "n7viewer reaches one digital weighing indicator over a serial line: it\n"
   "mirrors the front panel, edits the settings menu in setup sessions,\n"
   "calibrates, logs weight, saves and restores settings files and edits\n"
-  "ticket layouts. The package also holds n7sim, a simulated indicator.")
+  "ticket layouts. n7ctl does its jobs from the command line, and n7sim is\n"
+  "a simulated indicator to try them on.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

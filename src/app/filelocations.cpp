@@ -47,10 +47,13 @@ TFileLocations TFileLocations::ForProgram(const QString& programDir, const QStri
     return locations;
 }
 
+// n7viewer and n7ctl share the user's folders, named after the viewer whatever the program or the
+// title config.ini gives it (the folders Qt gives an application of that name).
 TFileLocations TFileLocations::ForProgram(const QString& programDir)
 {
-    return ForProgram(programDir, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString name = QStringLiteral("/n7viewer");
+    return ForProgram(programDir, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + name,
+                      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + name);
 }
 
 QString TFileLocations::ConfigFile() const

@@ -18,7 +18,8 @@ public:
     // The user's folders are then `userConfigDir` and `userDataDir`.
     static TFileLocations ForProgram(const QString& programDir, const QString& userConfigDir,
                                      const QString& userDataDir);
-    // The same with the user's folders of this application from the system.
+    // The same with the user's folders from the system: n7viewer in its configuration and its data
+    // folders (~/.config/n7viewer and ~/.local/share/n7viewer on Linux).
     static TFileLocations ForProgram(const QString& programDir);
 
     bool Installed() const { return m_installed; }

@@ -44,13 +44,6 @@ private:
     TExceptionReporter* m_reporter = nullptr;
 };
 
-// The user's folders are named after the program, whatever title config.ini gives it later.
-TFileLocations ProgramLocations()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("n7viewer"));
-    return TFileLocations::ForProgram(QCoreApplication::applicationDirPath());
-}
-
 // "--help" and "--check-files" print and end without a window, so they need no display.
 int RunWithoutWindow(int argc, char** argv, const CommandLineOptions& options)
 {
@@ -59,7 +52,7 @@ int RunWithoutWindow(int argc, char** argv, const CommandLineOptions& options)
         std::fputs(qPrintable(CommandLineHelp()), stdout);
         return 0;
     }
-    const TdatViewer config(ProgramLocations());
+    const TdatViewer config(TFileLocations::ForProgram(QCoreApplication::applicationDirPath()));
     const QList<TCheckedFile> files = CheckProgramFiles(config, QCoreApplication::applicationFilePath());
     std::fputs(qPrintable(FileCheckReport(config, files)), stdout);
     return std::all_of(files.begin(), files.end(), [](const TCheckedFile& file) { return file.found; }) ? 0 : 1;
@@ -77,7 +70,7 @@ int main(int argc, char** argv)
         return RunWithoutWindow(argc, argv, options);
 
     TApplication app(argc, argv);
-    TdatViewer config(ProgramLocations());
+    TdatViewer config(TFileLocations::ForProgram(QCoreApplication::applicationDirPath()));
     TDialogPrompts prompts;
     TFrmMain mainWindow(config, prompts);
     prompts.SetParent(&mainWindow);

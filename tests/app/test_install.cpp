@@ -92,14 +92,14 @@ QStringList HelpSwitches(const QString& help)
     return switches;
 }
 
-// The switches of a manual page's OPTIONS section, as the reader sees them.
+// The switches of a manual page's OPTIONS section: the tags of its paragraphs, as the reader sees them.
 QStringList ManPageSwitches(const QString& page)
 {
     const QString text = QString(page).replace("\\-", "-");
     const qsizetype from = text.indexOf(".SH OPTIONS");
     const qsizetype to = text.indexOf(".SH ", from + 1);
     static const QRegularExpression switchLine(
-        QStringLiteral("^\\.B[IR]? (--?[A-Za-z][A-Za-z-]*)(?:\\s*\"?,\\s*\"?\\s*(--?[A-Za-z-]+))?"),
+        QStringLiteral("^\\.TP\\n\\.B[IR]? (--?[A-Za-z][A-Za-z-]*)(?:\\s*\"?,\\s*\"?\\s*(--?[A-Za-z-]+))?"),
         QRegularExpression::MultilineOption);
     QStringList switches;
     for (auto match = switchLine.globalMatch(text.mid(from, to - from)); match.hasNext();) {
