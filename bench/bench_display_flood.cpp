@@ -1,10 +1,11 @@
 // A peer floods the main window with valid display records, faster than a 9600 baud line could
 // carry them, through the real receive path (a pseudo-terminal opened by the program's serial port).
 // Meanwhile a second thread posts a call to the window's thread every few milliseconds, as a mouse
-// or a key would; the delay until each is handled is how long the window takes to answer. Three
+// or a key would; the delay until each is handled is how long the window takes to answer. Four
 // floods: on the Display page with the segments changing in every record (a weight that will not
-// settle), the same with the backlight colour changing too, and on the Test page, which shows the
-// records as traffic.
+// settle), the same with the backlight colour changing too, on the Test page, which shows the
+// records as traffic, and there with the decoded table shown and "Capture All" ticked, where every
+// record also becomes a row.
 //
 // Usage: bench_display_flood [records per second] [seconds] [width]x[height]
 //        (defaults 130, 5 and 1280x800: the window's size)
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,8 +34,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/decodedtraffic.h"
 #include "app/dmViewer.h"
 #include "app/main.h"
+#include "app/testpage.h"
 #include "link/linkengine.h"
 #include "sim/simdisplay.h"
 #include "sim/siminstrument.h"
@@ -302,8 +306,20 @@ int main(int argc, char** argv)
     window.Pages()->setCurrentWidget(window.findChild<QWidget*>("TSTest"));
     const Figures traffic = Measure(window, peer, probe, false, perSecond, seconds);
     Print("traffic on the Test page:", traffic, seconds);
+    // The decoded table beside the memo, with the link's own traffic captured too.
+    window.findChild<QCheckBox*>("CbShowDecoded")->click();
+    window.findChild<QCheckBox*>("CbCaptureAll")->click();
+    const TDecodedTraffic& decodedView = window.TestPage()->Decoded();
+    const qint64 rowsBefore = decodedView.Capture().EndSerial();
+    QElapsedTimer decodedClock;
+    decodedClock.start();
+    const Figures decoded = Measure(window, peer, probe, false, perSecond, seconds);
+    Print("decoded table, Capture All:", decoded, seconds);
+    std::printf("%-28s %.0f rows appended a second, the table holds %d rows\n", "",
+                (decodedView.Capture().EndSerial() - rowsBefore) / (decodedClock.nsecsElapsed() / 1e9),
+                decodedView.Shown().rowCount());
     window.Link().Disconnect();
-    const double worst = std::max({segments.worstMs, colours.worstMs, traffic.worstMs});
+    const double worst = std::max({segments.worstMs, colours.worstMs, traffic.worstMs, decoded.worstMs});
     std::printf("RESULT worst_ms=%.1f ratio=%.3f\n", worst, worst / kLimitMs);
     return 0;
 }

@@ -21,3 +21,21 @@ function(n7_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;N7_BIN_DIR=${N7_BIN_DIR}"
     DISCOVERY_TIMEOUT 30)
 endfunction()
+
+# n7_version_record(<header> <function> <version>): a header defining `TVersionRecord <function>()`,
+# the version record of a program of that version ("1.2.3" or "1.2.3.4"; FileVersion always has
+# four parts).
+function(n7_version_record header function version)
+  string(REPLACE "." ";" parts "${version}")
+  list(LENGTH parts count)
+  while(count LESS 4)
+    list(APPEND parts 0)
+    math(EXPR count "${count} + 1")
+  endwhile()
+  list(JOIN parts "." N7_RECORD_FILE_VERSION)
+  set(N7_RECORD_VERSION "${version}")
+  set(N7_RECORD_FUNCTION "${function}")
+  set(N7_RECORD_COMPANY "")
+  set(N7_RECORD_COPYRIGHT "")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/versionrecord.h.in ${header} @ONLY)
+endfunction()

@@ -272,16 +272,17 @@ int main(int argc, char** argv)
     if (!served)
         return Fail(kRunError, error);
 
-    // The first line of standard output tells the caller where the instrument is.
+    SimDiscovery discovery(instrument, options.tcpPort >= 0 ? server.TcpPort() : 0);
+    if (!options.udpOff && !discovery.Bind(udpAddress, udpPort, error))
+        std::fprintf(stderr, "n7sim: %s; serving the link without it\n", qPrintable(error));
+
+    // The first line of standard output tells the caller where the instrument is; by then it also
+    // answers the device finder.
     if (!options.linkPath.isEmpty())
         std::printf("%s\n", qPrintable(server.DevicePath()));
     else if (options.tcpPort >= 0)
         std::printf("127.0.0.1:%u\n", server.TcpPort());
     std::fflush(stdout);
-
-    SimDiscovery discovery(instrument, options.tcpPort >= 0 ? server.TcpPort() : 0);
-    if (!options.udpOff && !discovery.Bind(udpAddress, udpPort, error))
-        std::fprintf(stderr, "n7sim: %s; serving the link without it\n", qPrintable(error));
 
     QuitOnSignals(app);
     const int code = app.exec();

@@ -48,7 +48,12 @@ bool SimDiscovery::Bind(const QHostAddress& address, quint16 port, QString& erro
         error = QStringLiteral("the device finder is answered on loopback addresses only");
         return false;
     }
-    if (!m_socket.bind(address, port)) {
+    // Simulators bound to the loopback broadcast address share it and each answers a broadcast
+    // query, as instruments on one network do; a plain address stays one simulator's.
+    const bool broadcast = address == QHostAddress(QStringLiteral("127.255.255.255"));
+    const QAbstractSocket::BindMode mode = broadcast ? QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint
+                                                     : QAbstractSocket::DefaultForPlatform;
+    if (!m_socket.bind(address, port, mode)) {
         error = QStringLiteral("cannot answer the device finder on %1:%2: %3")
                     .arg(address.toString())
                     .arg(port)

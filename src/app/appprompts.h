@@ -8,6 +8,9 @@
 
 struct TConnectionSettings; // link/IOIface.h
 class TTicketEditor;        // ticket/ticketeditor.h
+class TDeviceFinder;        // discovery/devicefinder.h
+struct TZelmarkDevice;      // discovery/devicereply.h
+struct TAboutContent;       // app/aboutcontent.h
 
 // The installation-wide options of the options dialog.
 struct TOptionValues
@@ -39,4 +42,12 @@ public:
     // The ticket editor's window over `editor`, which is open on a format. True for OK: the
     // editor's page then holds the format the user wants (Compose).
     virtual bool TicketEditorDialog(TTicketEditor& editor) = 0;
+
+    // "Network Devices" over `finder`, its interface field showing `interfaceText`. True when the
+    // user closes it with Connect on a row (`chosen`, offered only when `connectAllowed`);
+    // `interfaceText` holds the field's text however it closes.
+    virtual bool NetworkDevicesDialog(TDeviceFinder& finder, bool connectAllowed, QString& interfaceText,
+                                      TZelmarkDevice& chosen) = 0;
+    // The about box with `content`.
+    virtual void AboutBox(const TAboutContent& content) = 0;
 };

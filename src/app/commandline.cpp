@@ -11,6 +11,8 @@ CommandLineOptions ParseCommandLine(const QStringList& args)
             options.DebugMode = true;
         } else if (arg == QLatin1String("-z")) {
             options.ScrambleRecords = false;
+        } else if (arg == QLatin1String("--find")) {
+            options.FindDevices = true;
         } else if (arg == QLatin1String("--help")) {
             options.Help = true;
         } else if (arg == QLatin1String("--check-files")) {

@@ -9,6 +9,7 @@ struct CommandLineOptions
     bool DebugMode = false;                  // "-d": show the debug window with the data store's trace
     qint64 MaxDataStoreFileSize = 500000000; // "-m <bytes>"
     bool ScrambleRecords = true;             // "-z" stores data store records unscrambled
+    bool FindDevices = false;                // "--find": open the device finder at start
     bool Help = false;                       // "--help": print the switches and end
     bool CheckFiles = false;                 // "--check-files": say where the files are and end
 };

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include "app/about.h"
 #include "app/comdialog.h"
 #include "app/newproduct.h"
 #include "app/option.h"
@@ -16,6 +17,7 @@
 #include "calib/ChartSetup.h"
 #include "calib/logdialog.h"
 #include "datastore/Progress.h"
+#include "discovery/NetDevices.h"
 #include "lang/LumsLang.h"
 #include "link/IOIface.h"
 #include "ticket/prntTicketDialog.h"
@@ -225,6 +227,25 @@ bool TDialogPrompts::TicketEditorDialog(TTicketEditor& editor)
 {
     TFrmPrintTicket dialog(editor, m_language, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TDialogPrompts::NetworkDevicesDialog(TDeviceFinder& finder, bool connectAllowed, QString& interfaceText,
+                                          TZelmarkDevice& chosen)
+{
+    TfrmNetworkDevices dialog(finder, connectAllowed, *this, m_language, m_parent);
+    dialog.SetInterfaceText(interfaceText);
+    const bool connect = dialog.exec() == QDialog::Accepted;
+    interfaceText = dialog.InterfaceText();
+    if (connect)
+        chosen = dialog.SelectedDevice();
+    return connect;
+}
+
+void TDialogPrompts::AboutBox(const TAboutContent& content)
+{
+    TfrmAbout dialog(content, m_language, m_parent);
+    dialog.SetCaption(Translated(content.caption));
+    dialog.exec();
 }
 
 bool TDialogPrompts::SendSettingsDialog(TSettingsPreview& preview, const QString& note, bool& includeCalibration)

@@ -40,6 +40,9 @@ public:
     bool LoggingDialog(TLogSetup& setup) override;
     bool ChartSetupDialog(TChartSetupValues& values) override;
     bool TicketEditorDialog(TTicketEditor& editor) override;
+    bool NetworkDevicesDialog(TDeviceFinder& finder, bool connectAllowed, QString& interfaceText,
+                              TZelmarkDevice& chosen) override;
+    void AboutBox(const TAboutContent& content) override;
     void BeginBusy() override;
     void EndBusy() override;
 

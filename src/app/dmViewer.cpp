@@ -1,6 +1,7 @@
 #include "app/dmViewer.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include "link/logcategories.h"
 
@@ -387,4 +388,67 @@ QString TdatViewer::ModelImageFile(const QString& model, const QString& regionCo
     key[3] = QLatin1Char('x');
     key += regionCode == QLatin1String("03") ? QLatin1String("US") : QLatin1String("ROW");
     return FileName(m_doc, m_locations.SharedDir(), {"Images", key, "panel.jpg"});
+}
+
+// ---------------------------------------------------------------- TestPage
+
+namespace {
+
+const FlagKey kShowDecoded{"TestPage", "ShowDecoded", false};
+const char* const kTestPageSection = "TestPage";
+const char* const kHistoryKey = "History%1";
+constexpr int kMaxHistoryKeys = 1000; // far beyond any history kept
+
+// The INI document trims values and cannot hold a line break: such characters are escaped.
+QString EscapeLine(const QString& line)
+{
+    QString text;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        const bool edgeBlank = c == QLatin1Char(' ') && (i == 0 || i == line.size() - 1);
+        if (c.unicode() < 0x20 || c == QLatin1Char('%') || edgeBlank)
+            text += QString::asprintf("%%%02X", c.unicode());
+        else
+            text += c;
+    }
+    return text;
+}
+
+} // namespace
+
+bool TdatViewer::ShowDecoded() const
+{
+    return Flag(m_doc, kShowDecoded);
+}
+
+void TdatViewer::SetShowDecoded(bool value)
+{
+    SetFlag(m_doc, kShowDecoded, value);
+}
+
+QStringList TdatViewer::SendHistory() const
+{
+    QStringList lines;
+    for (int n = 1; n <= kMaxHistoryKeys; ++n) {
+        const QString key = QString::fromLatin1(kHistoryKey).arg(n);
+        if (!m_doc.HasKey(kTestPageSection, key))
+            break;
+        const QString line = QUrl::fromPercentEncoding(m_doc.Value(kTestPageSection, key).toUtf8());
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// Keys beyond the lines given are emptied, not left to come back.
+void TdatViewer::SetSendHistory(const QStringList& lines)
+{
+    for (int n = 1; n <= kMaxHistoryKeys; ++n) {
+        const QString key = QString::fromLatin1(kHistoryKey).arg(n);
+        if (n > lines.size() && !m_doc.HasKey(kTestPageSection, key))
+            break;
+        const QString value = n <= lines.size() ? EscapeLine(lines.at(n - 1)) : QString();
+        if (m_doc.Value(kTestPageSection, key) != value)
+            m_doc.SetValue(kTestPageSection, key, value);
+    }
 }

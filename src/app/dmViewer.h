@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "app/filelocations.h"
 #include "link/inidocument.h"
@@ -112,6 +113,13 @@ public:
     // The picture named for a model: the model text with its fourth character made "x" and "US"
     // (region code "03") or "ROW" appended is the key. Empty for models of three characters or fewer.
     QString ModelImageFile(const QString& model, const QString& regionCode) const;
+
+    // "TestPage": the decoded traffic shown, and the lines sent, oldest first ("History1", ...;
+    // a "%", a control character or a blank at either end written as "%" and two hexadecimal digits).
+    bool ShowDecoded() const;
+    void SetShowDecoded(bool value);
+    QStringList SendHistory() const;
+    void SetSendHistory(const QStringList& lines);
 
 private:
     TFileLocations m_locations;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -158,6 +159,7 @@ void TFrmMain::ApplyCommandLine(const CommandLineOptions& commandLine)
     m_debugMode = commandLine.DebugMode;
     m_maxDataStoreFileSize = commandLine.MaxDataStoreFileSize;
     m_scrambleRecords = commandLine.ScrambleRecords;
+    m_findAtStart = commandLine.FindDevices;
     if (m_debugMode)
         m_frmDebug->show();
 }
@@ -183,6 +185,8 @@ void TFrmMain::FormShow()
     ApplyOptions();
     if (m_logPage->OfferRecovery())
         PgCMain->setCurrentWidget(TSLog);
+    if (m_findAtStart)
+        QTimer::singleShot(0, this, &TFrmMain::mnuDeviceFinderClick);
 }
 
 void TFrmMain::mnuOptionsClick()
@@ -277,6 +281,7 @@ void TFrmMain::CreateActions()
     mnuOptions = NewAction("mnuOptions", "Options");
     connect(mnuOptions, &QAction::triggered, this, &TFrmMain::mnuOptionsClick);
     mnuAbout = NewAction("mnuAbout", "&About");
+    connect(mnuAbout, &QAction::triggered, this, &TFrmMain::mnuAboutClick);
     m_instrumentItems = {mnuSetDateTime, mnuDefaultConfig, mnuFactoryDefaults, mnuStartSession, mnuEndSession,
                          mnuReset,       mnuSafePasscode,  mnuFullPasscode,    mnuLock};
 
@@ -296,7 +301,7 @@ void TFrmMain::CreateActions()
     connect(tbEndSession, &QAction::enabledChanged, mnuEndSession, &QAction::setEnabled);
 
     // Commands whose windows have not been built yet stay disabled rather than doing nothing.
-    for (QAction* pending : {mnuSave, mnuPrint, mnuAbout, ToolButton2})
+    for (QAction* pending : {mnuSave, mnuPrint, ToolButton2})
         pending->setEnabled(false);
 }
 

@@ -79,9 +79,16 @@ public:
     // Status panel 2 is red with yellow text: an instrument is known and its settings are unsaved.
     bool InstrumentPanelWarns() const;
 
+    // Where the device finder's query goes (instruments listen on 2244; tests run their own).
+    void SetDeviceFinderPort(quint16 port) { m_deviceFinderPort = port; }
+
 public slots:
     void tbLangClick();
     void mnuOptionsClick();
+    // The device finder ("--find" opens it at start; no menu item does), and Help > About
+    // (main_tools.cpp).
+    void mnuDeviceFinderClick();
+    void mnuAboutClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -168,6 +175,8 @@ private:
     bool m_debugMode = false;
     qint64 m_maxDataStoreFileSize = 500000000;
     bool m_scrambleRecords = true;
+    bool m_findAtStart = false;
+    quint16 m_deviceFinderPort = 2244;
 
     // Menu items.
     QAction* mnuOpen = nullptr;

@@ -63,7 +63,7 @@ void TFrmMain::CreatePageClasses()
                              [this](const QString& text) { return TranslateText(m_language.get(), text); });
     connect(m_logPage, &TLogPage::LoggingChanged, this, &TFrmMain::LoggingChanged);
     connect(mnuSetupChart, &QAction::triggered, m_logPage, &TLogPage::ChartSetupClick);
-    m_testPage = new TTestPage(TSTest, *m_link);
+    m_testPage = new TTestPage(TSTest, *m_link, m_prompts, m_config);
     // The command line ("-z", "-m") is read after the pages are made.
     auto fileOptions = [this] {
         TDsdFile::Options options;

@@ -21,6 +21,7 @@
 #include "app/testpage.h"
 #include "device/device.h"
 #include "device/menutree.h"
+#include "device/registernames.h"
 #include "device/session.h"
 #include "device/settingsloader.h"
 #include "lang/LumsLang.h"
@@ -65,6 +66,9 @@ void TFrmMain::CreateSession()
     connect(m_session.get(), &TInstrumentSession::IdentityRead, this, &TFrmMain::RefreshInstrumentPanel);
     connect(m_session.get(), &TInstrumentSession::SettingsSavedChanged, this, &TFrmMain::RefreshInstrumentPanel);
     connect(m_testPage, &TTestPage::SentWithButton, m_session.get(), &TInstrumentSession::RawLineSent);
+    m_testPage->SetItemName([this, names = std::make_shared<TRegisterNames>(*m_menuTree)](int reg) {
+        return m_session->SessionActive() ? names->Name(reg) : QString();
+    });
 
     connect(m_session.get(), &TInstrumentSession::Notice, this,
             [this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); });

@@ -1,5 +1,6 @@
 #include "link/comms.h"
 
+#include <algorithm>
 #include <array>
 
 #include "link/protocol.h"
@@ -173,9 +174,15 @@ void MessageAssembler::Feed(char c)
 
 void MessageAssembler::Step(unsigned char c)
 {
+    const QChar ch(c);
+    if (m_rawFrame && (c == kSoh || c == kStx))
+        EndRaw(); // what came before a new start is lost to the message
+    if (m_rawFrame)
+        m_raw.append(ch);
     if (c == kLf || c == kEot) {
         if (m_beforeTerminator)
             m_beforeTerminator();
+        EndRaw();
         if (c == kEot) {
             if (CheckCrcSuffix(m_buffer))
                 m_buffer.chop(4);
@@ -186,11 +193,26 @@ void MessageAssembler::Step(unsigned char c)
     } else if (c == kSoh || c == kStx) {
         m_buffer.clear();
     } else if (c >= 0x20) {
-        m_buffer.append(QChar(c));
-        if (m_buffer.size() > kMaxLength)
+        m_buffer.append(ch);
+        if (m_buffer.size() > kMaxLength) {
             m_buffer.clear();
+            EndRaw();
+        }
     }
     // other control characters (CR, ETX, ...) are ignored
+}
+
+// Hands on the raw characters collected, unless they are only line ends (a CR LF after a frame).
+void MessageAssembler::EndRaw()
+{
+    if (!m_rawFrame)
+        return;
+    const QString raw = std::move(m_raw);
+    m_raw.clear();
+    const bool lineEndsOnly =
+        std::all_of(raw.begin(), raw.end(), [](QChar c) { return c == QChar(kCr) || c == QChar(kLf); });
+    if (!lineEndsOnly)
+        m_rawFrame(raw);
 }
 
 void MessageAssembler::HandOn()

@@ -58,23 +58,35 @@ public:
     using BeforeTerminator = std::function<void()>;
     // Sees every character as it is cut, before it acts: the raw stream for traffic displays.
     using Tap = std::function<void(char c)>;
+    // Sees each message's characters as they came, start byte, CRC and terminator included, as its
+    // terminator acts, whether the message is handed on or dropped (a wrong CRC); and the
+    // characters that a new start or an over-long message threw away, as one piece.
+    using RawFrame = std::function<void(const QString& raw)>;
 
     static constexpr int kMaxLength = 300;
 
     explicit MessageAssembler(Handler onMessage, BeforeTerminator beforeTerminator = {}, Tap tap = {});
     void Feed(const QByteArray& chunk);
     void Feed(char c);
-    void Clear() { m_buffer.clear(); }
+    void SetRawFrameHandler(RawFrame handler) { m_rawFrame = std::move(handler); }
+    void Clear()
+    {
+        m_buffer.clear();
+        m_raw.clear();
+    }
     const QString& Pending() const { return m_buffer; }
 
 private:
     void Step(unsigned char c);
     void HandOn();
+    void EndRaw();
 
     Handler m_onMessage;
     BeforeTerminator m_beforeTerminator;
     Tap m_tap;
+    RawFrame m_rawFrame;
     QString m_buffer;
+    QString m_raw;      // the current message's characters as they came, kept while m_rawFrame is set
     QByteArray m_queue; // received characters not yet cut
     qsizetype m_queuePos = 0;
 };

@@ -47,6 +47,7 @@ TLinkEngine::TLinkEngine(TPrompts& prompts, int tickMs, QObject* parent)
       m_assembler([this](const QString& line) { HandleReplyLine(line); }, [this] { FlushTrace(); },
                   [this](char c) { m_trace.append(QChar(static_cast<unsigned char>(c))); })
 {
+    m_assembler.SetRawFrameHandler([this](const QString& raw) { emit FrameReceived(raw); });
     // The tick is queued rather than run inside the timer's own event: a timer does not fire again
     // while its handler runs, so a wait started from something the tick set off would never end.
     m_tickTimer.setInterval(m_tickMs);

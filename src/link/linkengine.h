@@ -228,6 +228,10 @@ signals:
     void LineSent(const QString& sent);
     // Every complete line received: status panel 1.
     void LineReceived(const QString& line);
+    // Every message received as its characters came (frame and terminator included), a damaged
+    // one too, and characters thrown away before a new message began: the Test page's decoded
+    // traffic. Emitted before the message is handled.
+    void FrameReceived(const QString& raw);
 
 private:
     struct PendingRequest;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Debug.h"
+#include "app/about.h"
 #include "app/comdialog.h"
 #include "app/main.h"
 #include "app/newproduct.h"
@@ -34,6 +35,8 @@
 #include "datastore/Progress.h"
 #include "device/settingsfile.h"
 #include "device/settingspreview.h"
+#include "discovery/NetDevices.h"
+#include "discovery/devicefinder.h"
 #include "lang/LumsLang.h"
 #include "link/linkengine.h"
 #include "link/trafficsender.h"
@@ -56,7 +59,8 @@ protected:
 
 // Each dialog, shown with the main window's language.
 std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language, TPrompts& prompts, TLinkEngine& link,
-                                              TTrafficSender& sender, TSettingsPreview& preview, TTicketEditor& ticket)
+                                              TTrafficSender& sender, TSettingsPreview& preview, TTicketEditor& ticket,
+                                              TDeviceFinder& finder)
 {
     std::vector<std::unique_ptr<QWidget>> dialogs;
     dialogs.emplace_back(new TFrmComDialog({"ttyS0"}, prompts, language));
@@ -73,6 +77,9 @@ std::vector<std::unique_ptr<QWidget>> Dialogs(const TLumsLanguageComp* language,
     dialogs.emplace_back(new TFrmChartSetup(prompts, language));
     dialogs.emplace_back(new TFrmPrintTicket(ticket, language));
     dialogs.emplace_back(new TFrmProgress(language));
+    dialogs.emplace_back(new TfrmNetworkDevices(finder, true, prompts, language));
+    dialogs.emplace_back(
+        new TfrmAbout(TAboutContent{"About N7", "N7", "N700-509-1.23", "", {"", "", "", "", "", ""}, {}}, language));
     return dialogs;
 }
 
@@ -80,6 +87,7 @@ TEST_F(MainWindowWithLanguages, EveryControlHasANameAndATipInBothLanguages)
 {
     TTrafficSender sender(prompts, [](const QString&) {});
     TTicketEditor ticket(window->Link(), prompts, {}, [] { return 1; });
+    TDeviceFinder finder(0);
     // A file with its calibration line: every control of the preview shows.
     QString error;
     TSettingsPreview preview;
@@ -91,7 +99,8 @@ TEST_F(MainWindowWithLanguages, EveryControlHasANameAndATipInBothLanguages)
         ASSERT_EQ(window->Language()->CurrentLanguage(), language);
         EXPECT_EQ(controlwalk::Lacking(window.get()), QStringList{}) << language.toStdString();
         EXPECT_GE(controlwalk::Controls(window.get()).size(), 25) << "the walk reaches every page";
-        for (const auto& dialog : Dialogs(window->Language(), prompts, window->Link(), sender, preview, ticket)) {
+        for (const auto& dialog :
+             Dialogs(window->Language(), prompts, window->Link(), sender, preview, ticket, finder)) {
             dialog->show(); // translated as it shows
             EXPECT_EQ(controlwalk::Lacking(dialog.get()), QStringList{})
                 << language.toStdString() << " " << dialog->metaObject()->className();

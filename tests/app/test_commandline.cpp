@@ -34,6 +34,10 @@ TEST(CommandLine, SwitchesAsTheProgramReadsThem)
         EXPECT_EQ(options.MaxDataStoreFileSize, c.maxSize) << name;
         EXPECT_EQ(options.ScrambleRecords, c.scramble) << name;
     }
+    // "--find" opens the device finder at start; it too is exact.
+    EXPECT_TRUE(ParseCommandLine({"n7viewer", "-d", "--find"}).FindDevices);
+    EXPECT_FALSE(ParseCommandLine({"n7viewer", "--Find", "-find", "--find=1", "find"}).FindDevices);
+    EXPECT_FALSE(ParseCommandLine({"n7viewer", "-m", "--find"}).FindDevices) << "taken as -m's value";
     // The program's own name is never read as a switch.
     EXPECT_FALSE(ParseCommandLine({"-d"}).DebugMode);
 }

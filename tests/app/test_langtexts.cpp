@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Debug.h"
+#include "app/about.h"
 #include "app/comdialog.h"
 #include "app/dialogprompts.h"
 #include "app/newproduct.h"
@@ -44,6 +45,8 @@
 #include "datastore/Progress.h"
 #include "device/session.h"
 #include "device/settingspreview.h"
+#include "discovery/NetDevices.h"
+#include "discovery/devicefinder.h"
 #include "lang/LumsLang.h"
 #include "lang/messagetexts.h"
 #include "link/inidocument.h"
@@ -67,7 +70,10 @@ const QStringList kProgramTexts{
     // the Log page's comment, read-out and signal names; the chart set-up's unit
     "LblLogComment", "LblCsrPos", "LblDig1", "LblDig2", "LblDig3", "LblDig4", "LblUnitMin", "LblUnitMax",
     // the progress window's lines
-    "ProgressLine1", "ProgressLine2", "ProgressLine3"};
+    "ProgressLine1", "ProgressLine2", "ProgressLine3",
+    // the about box's configured texts and the version
+    "lblViewerName", "lblversion", "lblCopyright", "lblcomment1", "lblcomment2", "lblcomment3", "lblcomment4",
+    "lblcomment5", "lblcomment6", "Image2"};
 
 bool ShowsText(QWidget* widget)
 {
@@ -184,10 +190,14 @@ TEST_F(LanguageTexts, DialogsHaveEveryTextInBothLanguages)
     TTicketEditor ticket(link, prompts, {}, [] { return 1; });
     windows.emplace_back(new TFrmPrintTicket(ticket));
     windows.emplace_back(new TFrmProgress(nullptr));
+    TDeviceFinder finder(0);
+    windows.emplace_back(new TfrmNetworkDevices(finder, true, prompts));
     for (const auto& window : windows)
         EXPECT_EQ(MissingFor(window.get()), QStringList{});
     TFrmDebug debug;
     EXPECT_EQ(MissingFor(&debug, false), QStringList{}) << "the debug window keeps its name as caption";
+    TfrmAbout about(TAboutContent{"About N7", "N7", "N700-509-1.23", "(c)", {"one", "", "", "", "", ""}, {}});
+    EXPECT_EQ(MissingFor(&about, false), QStringList{}) << "the about box's caption is the configured name";
 }
 
 // Texts the program sets itself, read by key: the connect button's caption and hint by state, the
@@ -229,14 +239,9 @@ const QStringList kNotShown{
     "%1 SN:%2 Version %3",                      // the printed settings' header, as on service sheets
     "..... setup OK",                           // the Data Store page's trace line
     // the data store's record texts, the same in its files and extracts in every language
-    "FILE TAMPER,",
-    "TAMPER: FILE INCOMPLETE",
-    "RECORD TAMPER,",
-    "RECORD FORMAT,",
-    "*****,TAMPER: END MARKER",
+    "FILE TAMPER,", "TAMPER: FILE INCOMPLETE", "RECORD TAMPER,", "RECORD FORMAT,", "*****,TAMPER: END MARKER",
     // the upload's lines for the debug window
-    "..... setup OK",
-    "OK?:0x%1 clen:%2 seq:%3 ID:%4 YMD:%5 HMS:%6",
+    "..... setup OK", "OK?:0x%1 clen:%2 seq:%3 ID:%4 YMD:%5 HMS:%6",
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
     "the file ended early",
     "out of memory",
@@ -245,6 +250,7 @@ const QStringList kNotShown{
     "datastore verify",
     "datastore extract",
     "yyyy-MM-dd HH:mm:ss",
+    "<info not available>", // the version record's marker: every build generates a record
     // n7viewer --help, in English as its manual page
     "Usage: n7viewer [-d] [-m BYTES] [-z] [--check-files] [--help]",
     "Companion program for N7 weighing indicators.",

@@ -19,8 +19,10 @@
 #include <QTimer>
 
 // Beside this file: the benchmarks reach this header as tests/common/scriptedprompts.h.
+#include "app/aboutcontent.h"
 #include "app/appprompts.h"
 #include "device/settingspreview.h"
+#include "discovery/devicereply.h"
 #include "link/IOIface.h"
 #include "link/linkengine.h"
 #include "link/progresswindow.h"
@@ -201,6 +203,38 @@ public:
         const std::function<bool(TTicketEditor&)> user = ticketEditors.front();
         ticketEditors.pop_front();
         return user(editor);
+    }
+
+    // "Network Devices", in order: what the user does in it (Find on the finder, wait for answers,
+    // edit the interface text) and the device whose row they Connect to, or nullopt for Close.
+    // What it was opened with: the interface text and whether Connect was offered.
+    std::deque<std::function<std::optional<TZelmarkDevice>(TDeviceFinder&, QString& interfaceText)>> finders;
+    QString finderInterfaceShown;
+    bool finderConnectAllowed = false;
+    bool NetworkDevicesDialog(TDeviceFinder& finder, bool connectAllowed, QString& interfaceText,
+                              TZelmarkDevice& chosen) override
+    {
+        shown.append({TPromptKind::Plain, QStringLiteral("Network Devices")});
+        finderInterfaceShown = interfaceText;
+        finderConnectAllowed = connectAllowed;
+        if (finders.empty()) {
+            ReportTestFailure("unexpected dialog: Network Devices");
+            return false;
+        }
+        const auto user = finders.front();
+        finders.pop_front();
+        const std::optional<TZelmarkDevice> row = user(finder, interfaceText);
+        if (row)
+            chosen = *row;
+        return row.has_value();
+    }
+
+    // The about boxes shown, in order; each is recorded in `shown` by its caption.
+    QList<TAboutContent> aboutBoxes;
+    void AboutBox(const TAboutContent& content) override
+    {
+        shown.append({TPromptKind::Plain, content.caption});
+        aboutBoxes.append(content);
     }
 
     QString OpenFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }

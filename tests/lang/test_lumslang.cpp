@@ -300,10 +300,11 @@ TEST_F(LumsLangTest, ShippedFileHasEveryTextInBothLanguages)
 {
     IniDocument doc;
     ASSERT_TRUE(doc.Load(N7_SHIPPED_LANG_FILE));
-    ASSERT_EQ(doc.Sections(), (QStringList{"TFrmMain", "TFrmReadSettings", "TFrmComDialog", "TfrmOptions",
-                                           "TFrmTraffic", "TFrmPasscode", "TFrmNewProduct", "TFrmSetClock",
-                                           "TFrmSendSettings", "TFrmAbsCal", "TFrmLogDialog", "TFrmChartSetup",
-                                           "TFrmPrintTicket", "TFrmDebug", "TFrmProgress", "Messages"}));
+    ASSERT_EQ(doc.Sections(),
+              (QStringList{"TFrmMain", "TFrmReadSettings", "TFrmComDialog", "TfrmOptions", "TFrmTraffic",
+                           "TFrmPasscode", "TFrmNewProduct", "TFrmSetClock", "TFrmSendSettings", "TFrmAbsCal",
+                           "TFrmLogDialog", "TFrmChartSetup", "TFrmPrintTicket", "TFrmDebug", "TFrmProgress",
+                           "TfrmNetworkDevices", "TfrmAbout", "Messages"}));
     for (const QString& section : doc.Sections()) {
         for (const QString& key : doc.Keys(section)) {
             const QString value = doc.Value(section, key);

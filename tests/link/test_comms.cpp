@@ -338,6 +338,26 @@ TEST_F(Assembler, BytesAboveAsciiAreTextNotControlCharacters)
     EXPECT_EQ(messages, (std::vector<QString>{text, text}));
 }
 
+// The raw pieces for a traffic analyser: every message as it came, the damaged ones too, before
+// it is handed on; what a start byte or an overflow throws away as a piece of its own; lone line
+// ends after a frame are nothing to show.
+TEST_F(Assembler, RawFramesComeAsTheyCameBeforeTheMessage)
+{
+    assembler.SetRawFrameHandler([this](const QString& raw) { log.push_back("raw " + raw.toStdString()); });
+    Feed(SOH + "20110009:2ABD" + EOT + CRLF);
+    Feed(SOH + "20110009:2ABE" + EOT);
+    Feed("xy" + SOH + "20110009:2ABD" + EOT);
+    Feed("20110009:7\r\n");
+    Feed(QByteArray(301, 'A'));
+    Feed("\n");
+    const std::string soh = "\x01", eot = "\x04";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "flush", "raw " + soh + "20110009:2ABD" + eot, "msg 20110009:", // good
+                       "flush", "flush", "raw " + soh + "20110009:2ABE" + eot,         // wrong CRC: dropped
+                       "raw xy", "flush", "raw " + soh + "20110009:2ABD" + eot, "msg 20110009:", "flush",
+                       "raw 20110009:7\r\n", "msg 20110009:7", "raw " + std::string(301, 'A'), "flush"}));
+}
+
 TEST(AssemblerNesting, CharactersFedFromACallbackComeAfterTheRestOfTheChunk)
 {
     // A callback that waits in a nested event loop may receive more characters meanwhile: they are
