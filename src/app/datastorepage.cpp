@@ -166,7 +166,7 @@ void TDataStorePage::BuildControls(QWidget* page)
 
 QString TDataStorePage::Folder() const
 {
-    return Dsd::DataStoreFolder(m_config.ProgramDir());
+    return Dsd::DataStoreFolder(m_config.DataDir());
 }
 
 // The selection's entries are the program's texts: they take the user's language here.
@@ -191,9 +191,8 @@ void TDataStorePage::DsdTabPopup()
     }
     const QString folder = Folder();
     qCDebug(lcDataStore).noquote() << folder;
-    if (!Dsd::CreateDataStoreFolder(m_config.ProgramDir())) {
-        m_prompts.Message(TPromptKind::Error,
-                          TDsdUpload::kNoFolder.arg(QDir::toNativeSeparators(m_config.ProgramDir())));
+    if (!Dsd::CreateDataStoreFolder(m_config.DataDir())) {
+        m_prompts.Message(TPromptKind::Error, TDsdUpload::kNoFolder.arg(QDir::toNativeSeparators(m_config.DataDir())));
     } else {
         qCDebug(lcDataStore).noquote() << folder + " ..... setup OK";
         DsdOldestUploadedRec->clear();

@@ -1,6 +1,5 @@
 #include "app/dmViewer.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -60,7 +59,6 @@ const TextKey kHelpFile{"About", "HelpFile", {}};
 const TextKey kFormIcon{"Images", "FormIcon", {}};
 const TextKey kInstrument{"Images", "Instrument", "panel.jpg"};
 
-const char* const kIniName = "config.ini";
 const int kConnectionTcp = 1;
 
 QString Text(const IniDocument& doc, const TextKey& key)
@@ -113,13 +111,14 @@ void SetFlag(IniDocument& doc, const FlagKey& key, bool value)
 
 } // namespace
 
-TdatViewer::TdatViewer(const QString& programDir) : m_programDir(QDir::fromNativeSeparators(programDir))
+TdatViewer::TdatViewer(const QString& programDir) : TdatViewer(TFileLocations::Beside(programDir)) {}
+
+TdatViewer::TdatViewer(const TFileLocations& locations) : m_locations(locations)
 {
-    if (!m_programDir.endsWith(QLatin1Char('/')))
-        m_programDir += QLatin1Char('/');
     // A config.ini that exists but cannot be read (or is too large to be one) counts as absent, so it is
     // never overwritten.
-    m_iniPresent = QFileInfo(IniPath()).isFile() && m_doc.Load(IniPath(), &m_loadError);
+    m_iniPresent = m_locations.PrepareUserFolders(&m_loadError) && QFileInfo(IniPath()).isFile() &&
+                   m_doc.Load(IniPath(), &m_loadError);
     m_writtenBytes = m_doc.ToBytes();
 }
 
@@ -132,7 +131,7 @@ TdatViewer::~TdatViewer()
 
 QString TdatViewer::IniPath() const
 {
-    return m_programDir + QLatin1String(kIniName);
+    return m_locations.ConfigFile();
 }
 
 bool TdatViewer::WriteBack(QString* error)
@@ -371,20 +370,20 @@ QString TdatViewer::Copyright() const
 }
 QString TdatViewer::LogoFile() const
 {
-    return FileName(m_doc, m_programDir, kLogo);
+    return FileName(m_doc, m_locations.SharedDir(), kLogo);
 }
 QString TdatViewer::HelpFile() const
 {
-    return FileName(m_doc, m_programDir, kHelpFile);
+    return FileName(m_doc, m_locations.SharedDir(), kHelpFile);
 }
 
 QString TdatViewer::FormIconFile() const
 {
-    return FileName(m_doc, m_programDir, kFormIcon);
+    return FileName(m_doc, m_locations.SharedDir(), kFormIcon);
 }
 QString TdatViewer::InstrumentImageFile() const
 {
-    return FileName(m_doc, m_programDir, kInstrument);
+    return FileName(m_doc, m_locations.SharedDir(), kInstrument);
 }
 
 QString TdatViewer::ModelImageFile(const QString& model, const QString& regionCode) const
@@ -394,7 +393,7 @@ QString TdatViewer::ModelImageFile(const QString& model, const QString& regionCo
     QString key = model;
     key[3] = QLatin1Char('x');
     key += regionCode == QLatin1String("03") ? QLatin1String("US") : QLatin1String("ROW");
-    return FileName(m_doc, m_programDir, {"Images", key, "panel.jpg"});
+    return FileName(m_doc, m_locations.SharedDir(), {"Images", key, "panel.jpg"});
 }
 
 // ---------------------------------------------------------------- TestPage

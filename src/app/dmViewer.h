@@ -1,11 +1,13 @@
 #pragma once
-// The configuration store: config.ini beside the program, read at start and written back at exit.
-// Every other part reads its settings through the typed getters here; none touches the file.
+// The configuration store: config.ini (beside the program, or in the user's folder when the program
+// is installed), read at start and written back at exit. Every other part reads its settings
+// through the typed getters here; none touches the file.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include "app/filelocations.h"
 #include "link/inidocument.h"
 
 class TdatViewer
@@ -13,6 +15,8 @@ class TdatViewer
 public:
     // Loads `programDir`/config.ini when it exists.
     explicit TdatViewer(const QString& programDir);
+    // Loads the config.ini of `locations`; an installed program's first start places it there.
+    explicit TdatViewer(const TFileLocations& locations);
     // Writes back as WriteBack() does.
     ~TdatViewer();
     TdatViewer(const TdatViewer&) = delete;
@@ -22,8 +26,12 @@ public:
     bool IniPresent() const { return m_iniPresent; }
     // Why a config.ini that exists could not be read (too large, no permission); empty otherwise.
     QString LoadError() const { return m_loadError; }
-    // The program's folder with a trailing separator.
-    QString ProgramDir() const { return m_programDir; }
+    // Folders with a trailing separator: where the program writes its files (the data store folder,
+    // the as-found backups, the log recovery file), and where it finds the files it ships (panel
+    // pictures, pixel maps, language and token files).
+    bool Installed() const { return m_locations.Installed(); }
+    QString DataDir() const { return m_locations.DataDir(); }
+    QString SharedDir() const { return m_locations.SharedDir(); }
     QString IniPath() const;
     // Writes config.ini when it existed at start and its text changed since it was read or last
     // written; a file nobody changed keeps every byte. When the file was edited meanwhile, the
@@ -95,7 +103,7 @@ public:
     int LeftMargin() const;
     void SetLeftMargin(int value);
 
-    // "About"; file names are full paths in the program's folder, empty when the key is empty.
+    // "About"; file names are full paths in the shipped files' folder, empty when the key is empty.
     QString ViewerName() const;
     QString Comment(int number) const; // "Comment1" .. "Comment6"
     QString Copyright() const;
@@ -117,7 +125,7 @@ public:
     void SetSendHistory(const QStringList& lines);
 
 private:
-    QString m_programDir;
+    TFileLocations m_locations;
     bool m_iniPresent = false;
     QString m_loadError;
     IniDocument m_doc;

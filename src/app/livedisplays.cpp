@@ -14,14 +14,13 @@
 namespace {
 
 constexpr quint32 kDisplayUnlitAtStart = 0xF0F0F0;
-const QString kKeyMapName = QStringLiteral("p081_keys.kb2");
 
 } // namespace
 
 TLiveDisplays::TLiveDisplays(TdatViewer& config, TLinkEngine& link, TDisplayPage& display,
                              TCalibrationPage& calibration, QObject* parent)
     : QObject(parent), m_config(config), m_display(display), m_calibration(calibration),
-      m_records(std::make_unique<TDisplayRecords>(config.ProgramDir()))
+      m_records(std::make_unique<TDisplayRecords>(config.SharedDir()))
 {
     for (TLumMimicDisp* mimic : {&m_display.Mimic(), &m_calibration.Mimic()}) {
         // Room beside the panel shows as the page itself.
@@ -31,7 +30,7 @@ TLiveDisplays::TLiveDisplays(TdatViewer& config, TLinkEngine& link, TDisplayPage
     }
     TMimicRenderer& panel = m_display.Mimic().Renderer();
     panel.Lcd().SetUnlitColour(kDisplayUnlitAtStart);
-    panel.SetKeyMapFile(QDir(config.ProgramDir()).filePath(kKeyMapName));
+    panel.SetKeyMapFile(QDir(config.SharedDir()).filePath(TDisplayRecords::kKeyMap));
     // A missing picture has been told at start-up, and the program ends.
     if (const QString picture = config.InstrumentImageFile(); QFileInfo(picture).isFile())
         panel.SetPictureFile(picture);

@@ -26,6 +26,7 @@
 #include "app/datastorepage.h"
 #include "app/displaypage.h"
 #include "app/dmViewer.h"
+#include "app/filecheck.h"
 #include "app/logpage.h"
 #include "app/settingspage.h"
 #include "app/testpage.h"
@@ -138,10 +139,9 @@ void TFrmMain::RunStartup()
     SetConnectCaption(false);
     PgCMain->setCurrentWidget(TSDisplay);
 
-    m_language = std::make_unique<TLumsLanguageComp>(
-        TLumsLanguageComp::LanguageFileFor(m_config.ProgramDir() +
-                                           QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
-        QString(), QStringList{"English", "German"});
+    m_language =
+        std::make_unique<TLumsLanguageComp>(ProgramLanguageFile(m_config, QCoreApplication::applicationFilePath()),
+                                            QString(), QStringList{"English", "German"});
     if (const QString refused = m_language->RefusedReason(); !refused.isEmpty())
         m_prompts.Message(TPromptKind::Warning, refused + "\r\nThe program's texts stay in English.");
     SetLanguage(m_config.CurrentLang());

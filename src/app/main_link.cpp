@@ -63,9 +63,8 @@ void TFrmMain::CreatePageClasses()
 {
     m_displayPage = new TDisplayPage(TSDisplay, *m_link, m_prompts);
     m_calibrationPage = new TCalibrationPage(TSCal, m_prompts);
-    m_logPage =
-        new TLogPage(TSLog, *m_link, m_prompts, QDir(m_config.ProgramDir()).filePath(TLogRecoveryFile::kFileName),
-                     [this](const QString& text) { return TranslateText(m_language.get(), text); });
+    m_logPage = new TLogPage(TSLog, *m_link, m_prompts, QDir(m_config.DataDir()).filePath(TLogRecoveryFile::kFileName),
+                             [this](const QString& text) { return TranslateText(m_language.get(), text); });
     connect(m_logPage, &TLogPage::LoggingChanged, this, &TFrmMain::LoggingChanged);
     connect(mnuSetupChart, &QAction::triggered, m_logPage, &TLogPage::ChartSetupClick);
     m_testPage = new TTestPage(TSTest, *m_link, m_prompts, m_config);
@@ -83,7 +82,7 @@ void TFrmMain::CreatePageClasses()
             m_dataStorePage->ShowUploadInfo(m_device->SerialNumber(), m_device->OldestRecordText(),
                                             m_device->NewestRecordText());
         };
-        return upload.Run({m_config.ProgramDir(), m_scrambleRecords, m_debugMode});
+        return upload.Run({m_config.DataDir(), m_scrambleRecords, m_debugMode});
     };
     m_dataStorePage = new TDataStorePage(TSDataStore, {m_prompts, m_config, fileOptions, instrumentAccepted, upload});
     connect(m_dataStorePage, &TDataStorePage::StatusText, this,

@@ -49,7 +49,7 @@ void TFrmMain::CreateSession()
             return builtIn;
         return m_language->SectionText("TFrmReadSettings", key); // the session start window's free texts
     };
-    m_ticketEditor = std::make_unique<TTicketEditor>(*m_link, m_prompts, m_config.ProgramDir(),
+    m_ticketEditor = std::make_unique<TTicketEditor>(*m_link, m_prompts, m_config.SharedDir(),
                                                      [this] { return m_config.CurrentLang(); });
     connect(m_session.get(), &TInstrumentSession::TicketSessionEnded, m_ticketEditor.get(),
             &TTicketEditor::SessionEnded);

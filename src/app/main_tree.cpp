@@ -78,7 +78,7 @@ void TFrmMain::WriteAsFoundBackup()
 {
     if (!m_session->ReadEntireMenu() || !m_config.AsFoundBackup())
         return;
-    const TAsFoundBackup backup(QDir(m_config.ProgramDir()).filePath(TAsFoundBackup::kFolderName));
+    const TAsFoundBackup backup(QDir(m_config.DataDir()).filePath(TAsFoundBackup::kFolderName));
     const QString error =
         backup.Write(*m_menuTree, m_device->CalibrationRecord(), m_device->SerialNumber(), m_session->Now());
     if (error.isEmpty())

@@ -1,5 +1,7 @@
 // Program entry: configuration store, main window, command line, message loop.
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include <QApplication>
@@ -8,6 +10,8 @@
 #include "app/dialogprompts.h"
 #include "app/dmViewer.h"
 #include "app/exceptionreporter.h"
+#include "app/filecheck.h"
+#include "app/filelocations.h"
 #include "app/main.h"
 
 namespace {
@@ -40,12 +44,33 @@ private:
     TExceptionReporter* m_reporter = nullptr;
 };
 
+// "--help" and "--check-files" print and end without a window, so they need no display.
+int RunWithoutWindow(int argc, char** argv, const CommandLineOptions& options)
+{
+    QCoreApplication app(argc, argv);
+    if (options.Help) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    }
+    const TdatViewer config(TFileLocations::ForProgram(QCoreApplication::applicationDirPath()));
+    const QList<TCheckedFile> files = CheckProgramFiles(config, QCoreApplication::applicationFilePath());
+    std::fputs(qPrintable(FileCheckReport(config, files)), stdout);
+    return std::all_of(files.begin(), files.end(), [](const TCheckedFile& file) { return file.found; }) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLineOptions options = ParseCommandLine(args);
+    if (options.Help || options.CheckFiles)
+        return RunWithoutWindow(argc, argv, options);
+
     TApplication app(argc, argv);
-    TdatViewer config(QCoreApplication::applicationDirPath());
+    TdatViewer config(TFileLocations::ForProgram(QCoreApplication::applicationDirPath()));
     TDialogPrompts prompts;
     TFrmMain mainWindow(config, prompts);
     prompts.SetParent(&mainWindow);
@@ -53,7 +78,7 @@ int main(int argc, char** argv)
     if (mainWindow.TerminateRequested())
         return 0;
     app.SetExceptionReporter(&mainWindow.ExceptionReporter());
-    mainWindow.ApplyCommandLine(ParseCommandLine(app.arguments()));
+    mainWindow.ApplyCommandLine(options);
     mainWindow.show();
     const int result = app.exec();
     app.SetExceptionReporter(nullptr);

@@ -13,9 +13,9 @@
 #include "link/comms.h"
 #include "link/protocol.h"
 
-TCtlCommands::TCtlCommands(const CtlOptions& options, const TCtlConnection& connection, const QString& programDir,
+TCtlCommands::TCtlCommands(const CtlOptions& options, const TCtlConnection& connection, const QString& dataDir,
                            TCtlOutput& output, TCtlPrompts& prompts)
-    : m_options(options), m_connection(connection), m_programDir(programDir), m_output(output), m_prompts(prompts)
+    : m_options(options), m_connection(connection), m_dataDir(dataDir), m_output(output), m_prompts(prompts)
 {
     m_prompts.passcode = options.passcode;
     m_prompts.answerYes = options.yes;

@@ -18,7 +18,7 @@ class TCtlCommands
 public:
     inline static const QString kNoReply = QStringLiteral("Instrument not responding");
 
-    TCtlCommands(const CtlOptions& options, const TCtlConnection& connection, const QString& programDir,
+    TCtlCommands(const CtlOptions& options, const TCtlConnection& connection, const QString& dataDir,
                  TCtlOutput& output, TCtlPrompts& prompts);
     ~TCtlCommands();
 
@@ -42,7 +42,7 @@ private:
 
     const CtlOptions& m_options;
     const TCtlConnection& m_connection;
-    const QString m_programDir;
+    const QString m_dataDir;
     TCtlOutput& m_output;
     TCtlPrompts& m_prompts;
     std::unique_ptr<TCtlInstrument> m_instrument;

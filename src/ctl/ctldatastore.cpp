@@ -58,7 +58,7 @@ int TCtlCommands::DataStoreUpload()
     TCtlInstrument& instrument = *m_instrument;
     TDsdUpload upload(instrument.link, instrument.device, instrument.session, m_prompts);
     TDsdUpload::Options options;
-    options.programDir = m_programDir;
+    options.programDir = m_dataDir;
     options.scrambled = m_options.scrambled;
     const TDsdUploadResult result = upload.Run(options);
     if (!result.refresh || m_output.Failed())

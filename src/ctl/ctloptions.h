@@ -17,7 +17,7 @@ inline constexpr int Differences = 3; // diff found differences; verify found fl
 
 struct CtlOptions
 {
-    // Connection: each overrides config.ini beside the program.
+    // Connection: each overrides n7viewer's config.ini.
     std::optional<QString> port;
     std::optional<QString> tcpHost;
     std::optional<int> tcpPort;

@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "app/dmViewer.h"
+#include "app/filelocations.h"
 #include "ctl/ctlcommands.h"
 #include "ctl/ctloutput.h"
 #include "ctl/ctlprompts.h"
@@ -28,13 +29,13 @@ void Print(FILE* stream, const QString& text)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const TdatViewer config(programDir);
+    // The viewer's config.ini, language file and data store, wherever the viewer keeps them.
+    const TdatViewer config(TFileLocations::ForProgram(QCoreApplication::applicationDirPath()));
 
     TMessageTexts german;
     IniDocument languageFile;
     const bool translate =
-        config.CurrentLang() == kGerman && languageFile.Load(QDir(programDir).filePath("n7viewer.lang"));
+        config.CurrentLang() == kGerman && languageFile.Load(QDir(config.SharedDir()).filePath("n7viewer.lang"));
     if (translate)
         german = TMessageTexts(languageFile, QStringLiteral("English"), QStringLiteral("German"));
     const auto tr = [&](const QString& text) { return translate ? german.Translate(text) : text; };
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
     const TCtlConnection connection = CtlConnection(parsed.options, config);
     int code = CtlExit::Failed;
     {
-        TCtlCommands commands(parsed.options, connection, programDir, output, prompts);
+        TCtlCommands commands(parsed.options, connection, config.DataDir(), output, prompts);
         code = commands.Run();
     } // disconnected here
     if (code == CtlExit::Done && output.Failed())

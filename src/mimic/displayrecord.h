@@ -37,8 +37,9 @@ class TDisplayRecords
 public:
     static inline const QString kSixDigitMap = QStringLiteral("N7_107.kb2");
     static inline const QString kFourteenSegmentMap = QStringLiteral("N7_110.kb2");
+    static inline const QString kKeyMap = QStringLiteral("p081_keys.kb2"); // the keys on the panel picture
 
-    // Map files are looked up in the program's folder.
+    // Map files are looked up in the folder of the files the program ships.
     explicit TDisplayRecords(const QString& programDir);
 
     // The LCD map file every mimic starts with: the six-digit layout.

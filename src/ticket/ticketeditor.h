@@ -48,8 +48,8 @@ public:
     static constexpr int kBottomLimit = 446;
     static constexpr int kUndoSteps = 200;
 
-    // `folder`: the program's folder with the token files; `language`: the interface language
-    // number that picks the names.
+    // `folder`: the folder of the files the program ships, with the token files; `language`: the
+    // interface language number that picks the names.
     TTicketEditor(TLinkEngine& link, TPrompts& prompts, QString folder, std::function<int()> language,
                   QObject* parent = nullptr);
 

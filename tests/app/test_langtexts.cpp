@@ -242,14 +242,29 @@ const QStringList kNotShown{
     "%1 SN:%2 Version %3", // the printed settings' header, as on service sheets
     "..... setup OK",      // the Data Store page's trace line
     // the data store's record texts, the same in its files and extracts in every language
-    "FILE TAMPER,", "TAMPER: FILE INCOMPLETE", "RECORD TAMPER,", "RECORD FORMAT,", "*****,TAMPER: END MARKER",
+    "FILE TAMPER,",
+    "TAMPER: FILE INCOMPLETE",
+    "RECORD TAMPER,",
+    "RECORD FORMAT,",
+    "*****,TAMPER: END MARKER",
     // the upload's lines for the debug window
-    "..... setup OK", "OK?:0x%1 clen:%2 seq:%3 ID:%4 YMD:%5 HMS:%6",
+    "..... setup OK",
+    "OK?:0x%1 clen:%2 seq:%3 ID:%4 YMD:%5 HMS:%6",
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
     "the file ended early", "out of memory",
     // n7ctl's names of its commands, and a date format
     "datastore upload", "datastore verify", "datastore extract", "yyyy-MM-dd HH:mm:ss",
     "<info not available>", // the version record's marker: every build generates a record
+    // n7viewer --help, in English as its manual page
+    "Usage: n7viewer [-d] [-m BYTES] [-z] [--find] [--check-files] [--help]",
+    "Companion program for N7 weighing indicators.",
+    "-d             show the debug window with the data store's trace",
+    "-m BYTES       largest data store file an upload writes (default 500000000)",
+    "-z             store data store records without scrambling",
+    "--find         open the device finder at start",
+    "--check-files  print where the program's files are, and whether each is there; end with",
+    "0 when all are, 1 otherwise",
+    "--help         print this text and end",
 };
 
 struct SourceText
