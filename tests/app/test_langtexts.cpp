@@ -251,9 +251,13 @@ const QStringList kNotShown{
     "..... setup OK",
     "OK?:0x%1 clen:%2 seq:%3 ID:%4 YMD:%5 HMS:%6",
     "file opened and mapped OK: found %1 records", // data store trace lines for the debug window
-    "the file ended early", "out of memory",
+    "the file ended early",
+    "out of memory",
     // n7ctl's names of its commands, and a date format
-    "datastore upload", "datastore verify", "datastore extract", "yyyy-MM-dd HH:mm:ss",
+    "datastore upload",
+    "datastore verify",
+    "datastore extract",
+    "yyyy-MM-dd HH:mm:ss",
     "<info not available>", // the version record's marker: every build generates a record
     // n7viewer --help, in English as its manual page
     "Usage: n7viewer [-d] [-m BYTES] [-z] [--find] [--check-files] [--help]",
