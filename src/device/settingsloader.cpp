@@ -78,6 +78,7 @@ void TSettingsLoader::Open()
 
 bool TSettingsLoader::Load(const QString& path)
 {
+    TInstrumentSession::OneAction action(m_session);
     QString error;
     std::optional<TSettingsFile> file = TSettingsFile::Load(path, error);
     if (!file) {
