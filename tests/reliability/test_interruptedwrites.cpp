@@ -90,6 +90,7 @@ struct KillCase
     const char* kind;
     // The version the file in `folder` holds whole (the content of `seed`), or -1.
     int (*version)(const QString& folder, const WriteKillContent& content);
+    const char* files; // what the folder may hold after a kill
 };
 
 int SettingsVersion(const QString& folder, const WriteKillContent& content)
@@ -123,7 +124,7 @@ TEST_P(KilledWhileWriting, LeavesTheLastWholeVersion)
     if (QString(c.kind) == "config")
         WriteFile(dir.filePath("config.ini"), WriteKillContent::ConfigAtFirst());
     std::mt19937 random(19);
-    int killsInsideANewVersion = 0;
+    int killsBeforeTheNextVersion = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
         const quint32 seed = quint32(run);
@@ -132,16 +133,18 @@ TEST_P(KilledWhileWriting, LeavesTheLastWholeVersion)
         const int version = c.version(dir.path(), WriteKillContent(seed));
         ASSERT_TRUE(version == reported || version == reported + 1)
             << c.kind << ": version " << version << " after " << reported << " were reported";
-        killsInsideANewVersion += version == reported ? 1 : 0;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp").size(), 0)
-            << "no temporary file is taken for the file";
+        killsBeforeTheNextVersion += version == reported ? 1 : 0;
+        for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(QString(c.files).split(' ').contains(left)) << "left behind: " << left.toStdString();
     }
-    std::printf("[ killed  ] %s: %d kills, %d of them during a write\n", c.kind, kRuns, killsInsideANewVersion);
+    std::printf("[ killed  ] %s: %d kills, %d of them before the next version was in place\n", c.kind, kRuns,
+                killsBeforeTheNextVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KilledWhileWriting,
-                         testing::Values(KillCase{"settings", SettingsVersion}, KillCase{"config", ConfigVersion},
-                                         KillCase{"log", LogVersion}),
+                         testing::Values(KillCase{"settings", SettingsVersion, "n7.RIS"},
+                                         KillCase{"config", ConfigVersion, "config.ini"},
+                                         KillCase{"log", LogVersion, "n7.CSV unused.CSV"}), // and the log's recovery file
                          [](const auto& info) { return std::string(info.param.kind); });
 
 // The recovery file grows line by line: after each kill the next start offers exactly the lines
