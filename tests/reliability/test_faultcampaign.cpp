@@ -42,13 +42,20 @@ struct CampaignCase
 const char* FaultName(Fault fault)
 {
     switch (fault) {
-    case Fault::Drop: return "Drop";
-    case Fault::BadCrc: return "BadCrc";
-    case Fault::Garbage: return "Garbage";
-    case Fault::WrongRegister: return "WrongRegister";
-    case Fault::Late: return "Late";
-    case Fault::ErrorReply: return "ErrorReply";
-    case Fault::PortClosing: return "PortClosing";
+    case Fault::Drop:
+        return "Drop";
+    case Fault::BadCrc:
+        return "BadCrc";
+    case Fault::Garbage:
+        return "Garbage";
+    case Fault::WrongRegister:
+        return "WrongRegister";
+    case Fault::Late:
+        return "Late";
+    case Fault::ErrorReply:
+        return "ErrorReply";
+    case Fault::PortClosing:
+        return "PortClosing";
     }
     return "";
 }
@@ -56,11 +63,16 @@ const char* FaultName(Fault fault)
 const char* JobName(Job job)
 {
     switch (job) {
-    case Job::SessionStart: return "SessionStart";
-    case Job::SettingsTransfer: return "SettingsTransfer";
-    case Job::LoggingRun: return "LoggingRun";
-    case Job::DataStoreUpload: return "DataStoreUpload";
-    case Job::Calibration: return "Calibration";
+    case Job::SessionStart:
+        return "SessionStart";
+    case Job::SettingsTransfer:
+        return "SettingsTransfer";
+    case Job::LoggingRun:
+        return "LoggingRun";
+    case Job::DataStoreUpload:
+        return "DataStoreUpload";
+    case Job::Calibration:
+        return "Calibration";
     }
     return "";
 }
@@ -92,16 +104,28 @@ protected:
         const double rate = c.percent / 100.0;
         SimFaults f;
         switch (c.fault) {
-        case Fault::Drop: f.dropRate = rate; break;
-        case Fault::BadCrc: f.badCrcRate = rate; break;
-        case Fault::Garbage: f.garbageRate = rate; break;
-        case Fault::WrongRegister: f.wrongRegisterRate = rate; break;
+        case Fault::Drop:
+            f.dropRate = rate;
+            break;
+        case Fault::BadCrc:
+            f.badCrcRate = rate;
+            break;
+        case Fault::Garbage:
+            f.garbageRate = rate;
+            break;
+        case Fault::WrongRegister:
+            f.wrongRegisterRate = rate;
+            break;
         case Fault::Late:
             f.delayMs = kLateMs;
             f.delayRate = rate;
             break;
-        case Fault::ErrorReply: f.errorRate = rate; break;
-        case Fault::PortClosing: f.closeRate = rate; break;
+        case Fault::ErrorReply:
+            f.errorRate = rate;
+            break;
+        case Fault::PortClosing:
+            f.closeRate = rate;
+            break;
         }
         return f;
     }
@@ -223,7 +247,8 @@ protected:
             ASSERT_TRUE(session.CheckAccess(TAccessLevel::Full));
             device.ReadCalibrationInfo();
             break;
-        case Job::LoggingRun: break;
+        case Job::LoggingRun:
+            break;
         }
         ForgetScript();
         prompts.shown.clear();
@@ -233,10 +258,14 @@ protected:
     bool RunJob()
     {
         switch (GetParam().job) {
-        case Job::SessionStart: return session.StartSession();
-        case Job::SettingsTransfer: return loader.Load(settingsPath);
-        case Job::LoggingRun: return RunLogging();
-        case Job::DataStoreUpload: return upload.Run(options).refresh;
+        case Job::SessionStart:
+            return session.StartSession();
+        case Job::SettingsTransfer:
+            return loader.Load(settingsPath);
+        case Job::LoggingRun:
+            return RunLogging();
+        case Job::DataStoreUpload:
+            return upload.Run(options).refresh;
         case Job::Calibration:
             calibration.Zero(false);
             return device.ZeroValue() == InstrumentsZero();
@@ -275,7 +304,9 @@ protected:
     {
         switch (GetParam().job) {
         case Job::SessionStart:
-        case Job::SettingsTransfer: EXPECT_EQ(ReadFile(settingsPath), settingsBytes); break;
+        case Job::SettingsTransfer:
+            EXPECT_EQ(ReadFile(settingsPath), settingsBytes);
+            break;
         case Job::LoggingRun:
             // The recovery file holds exactly what the chart shows.
             if (chart.WeightCount() > 0) {
@@ -298,23 +329,31 @@ protected:
             }
             break;
         }
-        case Job::Calibration: break;
+        case Job::Calibration:
+            break;
         }
     }
     // The healthy run did the whole job.
     void CheckDone()
     {
         switch (GetParam().job) {
-        case Job::SessionStart: EXPECT_EQ(TreeTexts().join('\n'), healthyTree.join('\n')); break;
+        case Job::SessionStart:
+            EXPECT_EQ(TreeTexts().join('\n'), healthyTree.join('\n'));
+            break;
         case Job::SettingsTransfer:
             // The instrument holds the file's settings again.
             EndJob();
             ASSERT_TRUE(session.StartSession());
             EXPECT_EQ(TreeTexts().join('\n'), healthyTree.join('\n'));
             break;
-        case Job::LoggingRun: EXPECT_EQ(ReadFile(logger.RecoveryPath()), logger.FileText()); break;
-        case Job::DataStoreUpload: EXPECT_EQ(StoredNumbers(), Numbered(kRecordsAtFirst + kRecordsAdded)); break;
-        case Job::Calibration: break;
+        case Job::LoggingRun:
+            EXPECT_EQ(ReadFile(logger.RecoveryPath()), logger.FileText());
+            break;
+        case Job::DataStoreUpload:
+            EXPECT_EQ(StoredNumbers(), Numbered(kRecordsAtFirst + kRecordsAdded));
+            break;
+        case Job::Calibration:
+            break;
         }
     }
 

@@ -128,8 +128,8 @@ TEST_P(KilledWhileWriting, LeavesTheLastWholeVersion)
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
         const quint32 seed = quint32(run);
-        const qint64 reported = KilledWriter(c.kind, dir.path())
-                                    .RunAndKill(seed, 1 + int(random() % 3), double(random() % 1000) / 1000);
+        const qint64 reported =
+            KilledWriter(c.kind, dir.path()).RunAndKill(seed, 1 + int(random() % 3), double(random() % 1000) / 1000);
         const int version = c.version(dir.path(), WriteKillContent(seed));
         ASSERT_TRUE(version == reported || version == reported + 1)
             << c.kind << ": version " << version << " after " << reported << " were reported";
@@ -141,11 +141,11 @@ TEST_P(KilledWhileWriting, LeavesTheLastWholeVersion)
                 killsBeforeTheNextVersion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, KilledWhileWriting,
-                         testing::Values(KillCase{"settings", SettingsVersion, "n7.RIS"},
-                                         KillCase{"config", ConfigVersion, "config.ini"},
-                                         KillCase{"log", LogVersion, "n7.CSV unused.CSV"}), // and the log's recovery file
-                         [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KilledWhileWriting,
+    testing::Values(KillCase{"settings", SettingsVersion, "n7.RIS"}, KillCase{"config", ConfigVersion, "config.ini"},
+                    KillCase{"log", LogVersion, "n7.CSV unused.CSV"}), // and the log's recovery file
+    [](const auto& info) { return std::string(info.param.kind); });
 
 // The recovery file grows line by line: after each kill the next start offers exactly the lines
 // handed to it, in order, each whole; a line the kill cut short is left out, not read as a sample.

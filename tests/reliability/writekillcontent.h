@@ -77,8 +77,7 @@ public:
         if (!LogFile::Read(text, sink, error) || weights.isEmpty())
             return -1;
         const int version = int(weights.front());
-        return weights.size() == LogPoints(version) && weights.count(double(version)) == weights.size() ? version
-                                                                                                      : -1;
+        return weights.size() == LogPoints(version) && weights.count(double(version)) == weights.size() ? version : -1;
     }
 
     // The recovery file: line n holds the time n / 100 s and the weight n / 10 (modulo 1000 kg).
