@@ -191,12 +191,16 @@ void SimLink::Reply(QString text, bool framed, qint64 atNs)
             bytes[bytes.size() - 2] = bytes.at(bytes.size() - 2) == '0' ? '1' : '0'; // last CRC digit
     }
     const bool delayed = faults.delayMs > 0 && (faults.delayRate >= 1 || Chance(faults.delayRate));
+    if (delayed && faults.delayRate >= 1)
+        ++m_faultsInjected; // Chance counts those drawn
     m_tx.push_back({bytes, atNs + (delayed ? faults.delayMs * kNsPerMs : 0), ByteTimeNs()});
 }
 
 bool SimLink::Chance(double rate)
 {
-    return rate > 0 && m_faultRandom.generateDouble() < rate;
+    const bool hit = rate > 0 && m_faultRandom.generateDouble() < rate;
+    m_faultsInjected += hit ? 1 : 0;
+    return hit;
 }
 
 QByteArray SimLink::Garbage()

@@ -65,6 +65,8 @@ public:
     qint64 ByteTimeNs() const;
     static qint64 ByteTimeNs(int baud) { return 10'000'000'000LL / baud; }
     int RequestCount() const { return m_requests; }
+    // Faults drawn at a rate (drops, damage, delays, refusals, the closing) since the port started.
+    int FaultsInjected() const { return m_faultsInjected; }
     // --close-after reached and its last reply has left: the port is to be closed.
     bool Closed() const;
 
@@ -107,4 +109,5 @@ private:
     qint64 m_txFreeNs = 0; // when the last byte sent had left
     int m_requests = 0;
     int m_closeAt = 0; // the request after which the port closes (0: never)
+    int m_faultsInjected = 0;
 };

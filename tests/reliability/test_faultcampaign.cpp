@@ -77,9 +77,10 @@ const char* JobName(Job job)
     return "";
 }
 
-const TReadSettingsChoice kTicketMenuEntire{4, true}; // a small menu of the safe level
+const TReadSettingsChoice kFullMenuEntire{1, true}; // every menu: a few hundred requests
 constexpr int kRecordsAtFirst = 60;
-constexpr int kRecordsAdded = 15;
+constexpr int kRecordsAdded = 100;
+constexpr int kSamples = 100;
 
 class FaultCampaign : public SessionOnSimFixture, public testing::WithParamInterface<CampaignCase>
 {
@@ -153,9 +154,9 @@ protected:
     // times, then gives up (Cancel).
     void ScriptUser()
     {
-        prompts.passcodes.assign(4, QString(GetParam().job == Job::Calibration ? "1234" : "1111"));
+        prompts.passcodes.assign(4, QString("1234"));
         prompts.passcodes.resize(8);
-        prompts.readSettings.assign(8, kTicketMenuEntire);
+        prompts.readSettings.assign(8, kFullMenuEntire);
         prompts.sendSettings.assign(8, ScriptedPrompts::SendSettingsAnswer{});
         prompts.answers.assign(8, TPromptAnswer::Yes);
         prompts.logSetups.assign(8, TLogSetup{0, {1, 0, 0, 0}});
@@ -219,8 +220,8 @@ protected:
         switch (GetParam().job) {
         case Job::SessionStart:
         case Job::SettingsTransfer:
-            prompts.readSettings = {kTicketMenuEntire};
-            prompts.passcodes = {QString("1111")};
+            prompts.readSettings = {kFullMenuEntire};
+            prompts.passcodes = {QString("1234")};
             ASSERT_TRUE(session.StartSession());
             healthyTree = TreeTexts();
             ASSERT_EQ(SettingsWriter::Save(settingsPath, tree, device.CalibrationRecord()), "");
@@ -272,7 +273,7 @@ protected:
         }
         return false;
     }
-    // Logs until 20 samples came or a bound passed, whichever is first.
+    // Logs until kSamples samples came or a bound passed, whichever is first.
     bool RunLogging()
     {
         QTimer bound;
@@ -280,17 +281,17 @@ protected:
         QObject::connect(&bound, &QTimer::timeout, &logger, &TWeightLogger::Stop);
         QObject::connect(&logger, &TWeightLogger::LoggingChanged, &bound, [&](bool on) {
             if (on)
-                bound.start(1500);
+                bound.start(3000);
         });
         const auto samples = QObject::connect(&engine, &TLinkEngine::LoggingData, &bound, [&] {
-            if (chart.WeightCount() >= 20)
+            if (chart.WeightCount() >= kSamples)
                 logger.Stop();
         });
         engine.SetPollMode(TPollMode::Log);
         const bool started = logger.Start();
         engine.SetPollMode(TPollMode::None);
         QObject::disconnect(samples);
-        return started && chart.WeightCount() >= 20;
+        return started && chart.WeightCount() >= kSamples;
     }
     // Whatever the job left open is closed, as the user would before trying again.
     void EndJob()
@@ -391,8 +392,8 @@ TEST_P(FaultCampaign, EndsInTimeTellsOnceLeavesNoHalfFileAndRecovers)
     }
     EndJob(); // a command of its own, which may tell of the fault again
     CheckFiles();
-    if (qEnvironmentVariableIsSet("N7_CAMPAIGN_TOLD"))
-        std::printf("[ told    ] %s\n", qPrintable(told.join(" | ")));
+    std::printf("[ faults  ] %d in %d requests; told: %s\n", sim->link->FaultsInjected(), sim->link->RequestCount(),
+                qPrintable(told.join(" | ")));
 
     Heal();
     ForgetScript();
