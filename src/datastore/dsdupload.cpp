@@ -225,7 +225,6 @@ bool TDsdUpload::FollowsOn(uint32_t lastRead, QString& text)
         return true;
     QString missed;
     if (m_device.SelectRecord(lastRead + 1, missed) && LeadingNumber(missed) == lastRead + 1) {
-        qCDebug(lcDataStore).noquote() << QStringLiteral("Record %1 read again by its number").arg(lastRead + 1);
         text = missed;
         return true;
     }

@@ -323,14 +323,14 @@ void TDevice::ReadCalibrationInfo()
         SetZeroValue(ReplyValue());
     if (ReadRawAt(Register::SpanValue))
         SetSpanValue(ReplyValue());
-    // An instrument that refuses or does not answer one point would do the same for the next nine,
-    // a box or two time-outs each: the points after a failed read stay unset.
+    // An instrument that refuses one point refuses the next nine too, a box each: the points after
+    // a refusal stay unset.
     SetRegisterNumber(Register::LinearisationPoint);
     for (int i = 0; i < kLinearisationPoints; ++i) {
         Execute(QString::number(i));
-        if (m_lastFailed)
+        if (m_reply.ErrorFlag)
             break;
-        m_linPoints[static_cast<size_t>(i)] = static_cast<int32_t>(ReplyValue());
+        m_linPoints[static_cast<size_t>(i)] = m_lastFailed ? 0 : static_cast<int32_t>(ReplyValue());
     }
 }
 

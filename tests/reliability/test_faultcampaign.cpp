@@ -319,14 +319,7 @@ protected:
             if (now != storeBytes) {
                 const QList<uint32_t> numbers = StoredNumbers();
                 EXPECT_GT(numbers.size(), kRecordsAtFirst) << "a new file loads clean and holds more";
-                EXPECT_EQ(numbers, Numbered(uint32_t(numbers.size())))
-                    << QStringList(QList<QString>(numbers.size(), {})).size() << " " << [&] {
-                           QString odd;
-                           for (qsizetype i = 0; i < numbers.size(); ++i)
-                               if (numbers[i] != uint32_t(i + 1))
-                                   odd += QString(" [%1]=%2").arg(i).arg(numbers[i]);
-                           return odd.left(300).toStdString();
-                       }();
+                EXPECT_EQ(numbers, Numbered(uint32_t(numbers.size()))) << "no record missing or held twice";
             }
             break;
         }
