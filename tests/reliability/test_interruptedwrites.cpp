@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -125,6 +126,7 @@ TEST_P(KilledWhileWriting, LeavesTheLastWholeVersion)
         WriteFile(dir.filePath("config.ini"), WriteKillContent::ConfigAtFirst());
     std::mt19937 random(19);
     int killsBeforeTheNextVersion = 0;
+    QSet<QString> temporariesLeft;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
         const quint32 seed = quint32(run);
@@ -134,11 +136,19 @@ TEST_P(KilledWhileWriting, LeavesTheLastWholeVersion)
         ASSERT_TRUE(version == reported || version == reported + 1)
             << c.kind << ": version " << version << " after " << reported << " were reported";
         killsBeforeTheNextVersion += version == reported ? 1 : 0;
-        for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-            EXPECT_TRUE(QString(c.files).split(' ').contains(left)) << "left behind: " << left.toStdString();
+        // A kill between making the temporary file and renaming it may leave that file ("n7.RIS.AbC123")
+        // beside the whole one, which nothing reads; anything else is out of place.
+        for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            const bool known = QString(c.files).split(' ').contains(left) ||
+                               QString(c.files).split(' ').contains(left.chopped(std::min<qsizetype>(7, left.size())));
+            EXPECT_TRUE(known) << "left behind: " << left.toStdString();
+            if (known && !QString(c.files).split(' ').contains(left))
+                temporariesLeft << left;
+        }
     }
-    std::printf("[ killed  ] %s: %d kills, %d of them before the next version was in place\n", c.kind, kRuns,
-                killsBeforeTheNextVersion);
+    std::printf("[ killed  ] %s: %d kills, %d of them before the next version was in place; %d temporary files "
+                "left\n",
+                c.kind, kRuns, killsBeforeTheNextVersion, int(temporariesLeft.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
