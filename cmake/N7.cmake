@@ -8,10 +8,10 @@ function(n7_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# n7_test(<name> SOURCES ... LIBS ...): a GoogleTest program run by ctest with an offscreen Qt platform,
-# a pinned locale and time zone, and the program's folder as its working directory.
+# n7_test(<name> SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program run by ctest with an offscreen
+# Qt platform, a pinned locale and time zone, and the program's folder as its working directory.
 function(n7_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE n7_testmain ${ARG_LIBS})
@@ -19,6 +19,7 @@ function(n7_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${N7_BIN_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;N7_BIN_DIR=${N7_BIN_DIR}"
+               LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 30)
 endfunction()
 

@@ -102,6 +102,12 @@ void AddOptions(QCommandLineParser& parser)
          QStringLiteral("REG:BITS")},
         {QStringLiteral("close-after"), QStringLiteral("Fault: close the port and end after N requests."),
          QStringLiteral("n")},
+        {QStringLiteral("delay-rate"), QStringLiteral("Fault: --delay-ms holds back only this share of the replies."),
+         QStringLiteral("p")},
+        {QStringLiteral("error-rate"),
+         QStringLiteral("Fault: refuse this share of the requests with \" Illegal Operation \"."), QStringLiteral("p")},
+        {QStringLiteral("close-rate"), QStringLiteral("Fault: after each request, close the port with this chance."),
+         QStringLiteral("p")},
     });
 }
 
@@ -208,6 +214,9 @@ bool ParseOptions(const QCommandLineParser& parser, Options& o, QString& error)
            ParseRate(parser, QStringLiteral("bad-crc-rate"), f.badCrcRate, error) &&
            ParseRate(parser, QStringLiteral("garbage-rate"), f.garbageRate, error) &&
            ParseRate(parser, QStringLiteral("wrong-register-rate"), f.wrongRegisterRate, error) &&
+           ParseRate(parser, QStringLiteral("delay-rate"), f.delayRate, error) &&
+           ParseRate(parser, QStringLiteral("error-rate"), f.errorRate, error) &&
+           ParseRate(parser, QStringLiteral("close-rate"), f.closeRate, error) &&
            ParseErrorRegisters(parser.values(QStringLiteral("error-register")), f, error);
 }
 

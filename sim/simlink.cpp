@@ -31,7 +31,8 @@ bool IsSupportedBaud(quint32 baud)
 
 SimLink::SimLink(SimInstrument& instrument, const SimLinkOptions& options)
     : m_instrument(instrument), m_options(options), m_baud(options.baud), m_faultRandom(options.seed ^ 0x9E3779B9u),
-      m_assembler([this](const QString& text) { OnMessage(text, m_lastWasFramed, m_currentNs); })
+      m_assembler([this](const QString& text) { OnMessage(text, m_lastWasFramed, m_currentNs); }),
+      m_closeAt(options.faults.closeAfter)
 {
 }
 
@@ -71,7 +72,7 @@ void SimLink::Advance(qint64 nowNs)
 
 void SimLink::ProcessByte(char c, qint64 atNs)
 {
-    if (m_options.faults.closeAfter > 0 && m_requests >= m_options.faults.closeAfter)
+    if (m_closeAt > 0 && m_requests >= m_closeAt)
         return; // the port is closing
     m_currentNs = atNs;
     m_instrument.Advance(atNs / kNsPerMs);
@@ -116,6 +117,8 @@ bool SimLink::TryRawCommand(qint64 atNs)
 void SimLink::OnMessage(const QString& text, bool framed, qint64 atNs)
 {
     ++m_requests;
+    if (m_closeAt == 0 && Chance(m_options.faults.closeRate))
+        m_closeAt = m_requests; // this request is still answered
     Tcommsobj request;
     const bool parsed = request.Parse(text);
     if (parsed && HandlePortCommand(request, framed, atNs))
@@ -123,9 +126,10 @@ void SimLink::OnMessage(const QString& text, bool framed, qint64 atNs)
 
     const auto refused =
         parsed ? m_options.faults.errorRegisters.find(request.Register) : m_options.faults.errorRegisters.end();
-    if (refused != m_options.faults.errorRegisters.end()) {
+    const bool refusedAtRandom = parsed && Chance(m_options.faults.errorRate);
+    if (refused != m_options.faults.errorRegisters.end() || refusedAtRandom) {
         Tcommsobj reply = request;
-        SimInstrument::SetError(reply, refused->second);
+        SimInstrument::SetError(reply, refusedAtRandom ? m_options.faults.errorBits : refused->second);
         Reply(reply.Format(), framed, atNs);
         return;
     }
@@ -186,12 +190,17 @@ void SimLink::Reply(QString text, bool framed, qint64 atNs)
         if (framed && Chance(faults.badCrcRate))
             bytes[bytes.size() - 2] = bytes.at(bytes.size() - 2) == '0' ? '1' : '0'; // last CRC digit
     }
-    m_tx.push_back({bytes, atNs + faults.delayMs * kNsPerMs, ByteTimeNs()});
+    const bool delayed = faults.delayMs > 0 && (faults.delayRate >= 1 || Chance(faults.delayRate));
+    if (delayed && faults.delayRate >= 1)
+        ++m_faultsInjected; // Chance counts those drawn
+    m_tx.push_back({bytes, atNs + (delayed ? faults.delayMs * kNsPerMs : 0), ByteTimeNs()});
 }
 
 bool SimLink::Chance(double rate)
 {
-    return rate > 0 && m_faultRandom.generateDouble() < rate;
+    const bool hit = rate > 0 && m_faultRandom.generateDouble() < rate;
+    m_faultsInjected += hit ? 1 : 0;
+    return hit;
 }
 
 QByteArray SimLink::Garbage()
@@ -237,5 +246,5 @@ qint64 SimLink::NextEventNs() const
 
 bool SimLink::Closed() const
 {
-    return m_options.faults.closeAfter > 0 && m_requests >= m_options.faults.closeAfter && m_tx.empty();
+    return m_closeAt > 0 && m_requests >= m_closeAt && m_tx.empty();
 }

@@ -32,6 +32,10 @@ struct SimFaults
     double wrongRegisterRate = 0;          // the reply names another register
     std::map<int, quint32> errorRegisters; // register -> error bits it is always refused with
     int closeAfter = 0;                    // the port closes after this many requests (0: never)
+    double delayRate = 1;                  // the share of replies that delayMs holds back
+    double errorRate = 0;                  // a request is refused with errorBits instead of being acted on
+    quint32 errorBits = 0x0100;            // " Illegal Operation "
+    double closeRate = 0;                  // after a request the port closes, as after closeAfter
 };
 
 struct SimLinkOptions
@@ -61,6 +65,8 @@ public:
     qint64 ByteTimeNs() const;
     static qint64 ByteTimeNs(int baud) { return 10'000'000'000LL / baud; }
     int RequestCount() const { return m_requests; }
+    // Faults drawn at a rate (drops, damage, delays, refusals, the closing) since the port started.
+    int FaultsInjected() const { return m_faultsInjected; }
     // --close-after reached and its last reply has left: the port is to be closed.
     bool Closed() const;
 
@@ -102,4 +108,6 @@ private:
     std::deque<TxChunk> m_tx;
     qint64 m_txFreeNs = 0; // when the last byte sent had left
     int m_requests = 0;
+    int m_closeAt = 0; // the request after which the port closes (0: never)
+    int m_faultsInjected = 0;
 };

@@ -1,14 +1,16 @@
 #include "calib/logrecovery.h"
 
+#include <cerrno>
+
 namespace {
 
 const QString kNotWritten = QStringLiteral("The log's recovery file \"%1\" cannot be written: %2");
 
 } // namespace
 
-TLogRecoveryFile::TLogRecoveryFile(const QString& path) : m_file(path)
+TLogRecoveryFile::TLogRecoveryFile(const QString& path, int flushMs) : m_file(path)
 {
-    m_flushTimer.setInterval(kFlushMs);
+    m_flushTimer.setInterval(flushMs);
     QObject::connect(&m_flushTimer, &QTimer::timeout, &m_flushTimer, [this] { Flush(); });
 }
 
@@ -21,7 +23,9 @@ QString TLogRecoveryFile::Begin(const QByteArray& header)
 {
     Close();
     m_error.clear();
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered, with lines gathered here: a failed write then tells its reason (a full disk),
+    // which a buffered file's flush loses.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_error = kNotWritten.arg(m_file.fileName(), m_file.errorString());
         return m_error;
     }
@@ -33,22 +37,23 @@ QString TLogRecoveryFile::Begin(const QByteArray& header)
 
 void TLogRecoveryFile::Append(const QByteArray& line)
 {
-    if (!m_file.isOpen())
-        return;
-    if (m_file.write(line) != line.size()) {
-        m_error = kNotWritten.arg(m_file.fileName(), m_file.errorString());
-        m_flushTimer.stop();
-        m_file.close();
-    }
+    if (m_file.isOpen())
+        m_pending += line;
 }
 
 void TLogRecoveryFile::Flush()
 {
-    if (m_file.isOpen() && !m_file.flush()) {
-        m_error = kNotWritten.arg(m_file.fileName(), m_file.errorString());
+    if (!m_file.isOpen() || m_pending.isEmpty())
+        return;
+    const qint64 written = m_file.write(m_pending);
+    if (written != m_pending.size()) {
+        // A write cut short (the disk filled up on the way) sets no error on the file: the
+        // system's own reason is the last one it gave.
+        m_error = kNotWritten.arg(m_file.fileName(), written < 0 ? m_file.errorString() : qt_error_string(errno));
         m_flushTimer.stop();
         m_file.close();
     }
+    m_pending.clear();
 }
 
 void TLogRecoveryFile::Close()
@@ -62,4 +67,9 @@ void TLogRecoveryFile::Remove()
 {
     Close();
     QFile::remove(m_file.fileName());
+}
+
+QByteArray TLogRecoveryFile::WholeLines(const QByteArray& text)
+{
+    return text.left(text.lastIndexOf('\n') + 1);
 }

@@ -14,8 +14,8 @@ public:
     static constexpr int kFlushMs = 500; // well within the second the user may lose
     static constexpr const char* kFileName = "UnsavedLog.CSV";
 
-    // The file at `path`; nothing is written until Begin.
-    explicit TLogRecoveryFile(const QString& path);
+    // The file at `path`; nothing is written until Begin. Lines reach the system every `flushMs`.
+    explicit TLogRecoveryFile(const QString& path, int flushMs = kFlushMs);
     ~TLogRecoveryFile();
     TLogRecoveryFile(const TLogRecoveryFile&) = delete;
     TLogRecoveryFile& operator=(const TLogRecoveryFile&) = delete;
@@ -33,11 +33,15 @@ public:
     // The record was saved, replaced or discarded: the file goes.
     void Remove();
     QString Error() const { return m_error; }
+    // The file's text up to its last line end: a line cut short (the program killed while it was
+    // written, or the disk full) is no sample and is left out.
+    static QByteArray WholeLines(const QByteArray& text);
 
 private:
     void Flush();
 
     QFile m_file;
+    QByteArray m_pending; // lines not yet handed to the system
     QTimer m_flushTimer;
     QString m_error;
 };

@@ -81,6 +81,7 @@ void TWeightLogger::EndRecord()
 {
     m_logging = false;
     m_recovery.Close(); // the record stays recoverable until it is saved
+    TellRecoveryFailure();
     emit LoggingChanged(false);
 }
 
@@ -99,9 +100,12 @@ void TWeightLogger::ReadWeightFormat()
 }
 
 // Samples as fast as the instrument answers; each reply reaches HandleSample through the link. A
-// failed exchange is followed by the next request; Stop, or the link closing, ends the loop.
+// failed exchange is followed by the next request; Stop, or the link closing, ends the loop. A
+// sample lost here and there is no outage to stop the user with a box for: the link tells only
+// when requests in a row go unanswered.
 void TWeightLogger::RunSampleLoop()
 {
+    TLinkEngine::LossTolerance tolerant(m_link);
     const QString data = LogSampleRequestData();
     while (m_logging && m_link.IsConnected())
         m_link.SendRegisterRequest(Command::Write, kSampleRegister, data, TRequestFlag::WaitForReply);
@@ -139,6 +143,12 @@ void TWeightLogger::HandleSample(const QString& dataText)
     if (!(axes == before))
         m_chart.SetAxes(axes);
     m_recovery.Append(LogFile::DataLine(row, m_record.decimals));
+    TellRecoveryFailure();
+}
+
+// Once per record: the recovery file failed (a flush at a timer, or the last one at the end).
+void TWeightLogger::TellRecoveryFailure()
+{
     if (!m_recovery.Error().isEmpty() && !m_recoveryFailureTold) {
         m_recoveryFailureTold = true;
         m_prompts.Message(TPromptKind::Warning, kRecoveryFailed.arg(m_recovery.Error()));
@@ -210,14 +220,18 @@ bool TWeightLogger::Load(const QString& path)
         m_prompts.Message(TPromptKind::Error, kNotRead.arg(path, file.errorString()));
         return false;
     }
-    TLogRecordInfo record;
+    return LoadText(path, file.readAll());
+}
+
+bool TWeightLogger::LoadText(const QString& path, const QByteArray& text)
+{
     const LogFile::TSink sink{
         [&] { m_chart.ClearRecord(); },
         [&](double time, double weight) { m_chart.AddWeight(time, weight); },
         [&](int k, double time, double value) { m_chart.AddSignal(k, time, value); },
     };
     QString error;
-    const std::optional<LogFile::THeader> header = LogFile::Read(file.readAll(), sink, error);
+    const std::optional<LogFile::THeader> header = LogFile::Read(text, sink, error);
     if (!header) {
         m_prompts.Message(TPromptKind::Error, kNotRead.arg(path, error));
         return false;
@@ -234,17 +248,18 @@ bool TWeightLogger::OfferRecovery()
     if (!m_recovery.Exists())
         return false;
     QFile file(m_recovery.Path());
-    qsizetype lines = 0;
+    QByteArray text;
     if (file.open(QIODevice::ReadOnly))
-        lines = file.readAll().count('\n');
+        text = TLogRecoveryFile::WholeLines(file.readAll());
     file.close();
+    const qsizetype lines = text.count('\n');
     if (lines < 3) { // nothing was logged before it ended
         m_recovery.Remove();
         return false;
     }
     const QString written = QLocale::system().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
     if (m_prompts.Ask(TPromptKind::Warning, kRecoveryFound.arg(lines - 2).arg(written)) == TPromptAnswer::Yes)
-        return Load(m_recovery.Path());
+        return LoadText(m_recovery.Path(), text);
     m_recovery.Remove();
     return false;
 }

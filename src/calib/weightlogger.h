@@ -99,6 +99,9 @@ signals:
     void RecordChanged();
 
 private:
+    // The log file `path` from its text: shown, or the user is told why it is no log.
+    bool LoadText(const QString& path, const QByteArray& text);
+    void TellRecoveryFailure();
     void ReadWeightFormat();
     void RunSampleLoop();
     LogFile::TColumns Columns() const;

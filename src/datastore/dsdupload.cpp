@@ -213,6 +213,24 @@ bool TDsdUpload::PrepareFolder(const Options& options)
     return true;
 }
 
+// "Next record" moves the instrument's cursor on. When its reply is lost (dropped, damaged or
+// late) the link asks again and the cursor moves twice: the record in between would be missing
+// from the file without a word. A record that does not follow `lastRead` is therefore read by its
+// number instead, which leaves the cursor on it. A true gap in the instrument's numbers is taken
+// as it is; a record at or before `lastRead` (the cursor somewhere else) ends the upload.
+bool TDsdUpload::FollowsOn(uint32_t lastRead, QString& text)
+{
+    const uint32_t number = LeadingNumber(text);
+    if (lastRead == 0 || number == lastRead + 1)
+        return true;
+    QString missed;
+    if (m_device.SelectRecord(lastRead + 1, missed) && LeadingNumber(missed) == lastRead + 1) {
+        text = missed;
+        return true;
+    }
+    return number > lastRead && m_device.SelectRecord(number, missed) && LeadingNumber(missed) == number;
+}
+
 TDsdUploadResult TDsdUpload::Upload(const Options& options)
 {
     TProgressWindow& progress = m_prompts.ProgressWindow();
@@ -257,6 +275,8 @@ TDsdUploadResult TDsdUpload::Upload(const Options& options)
     progress.ShowProgress(QStringLiteral("Instrument Serial Number: %1").arg(serialNumber),
                           QStringLiteral("Uploading Records from %1 to %2").arg(work.lastNumber).arg(newest), {});
     while (m_device.ReadNextRecord(text)) {
+        if (!FollowsOn(lastRead, text))
+            break; // the instrument's cursor was lost: what was read is kept, and the next upload resumes
         lastRead = LeadingNumber(text);
         const QString record = DsdRecordFixFormatting(text);
         progress.UpdateProgress(record, lastRead);

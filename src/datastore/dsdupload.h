@@ -76,6 +76,7 @@ private:
     bool CheckLink();
     bool PrepareFolder(const Options& options);
     TDsdUploadResult Upload(const Options& options);
+    bool FollowsOn(uint32_t lastRead, QString& text);
 
     TLinkEngine& m_link;
     TDevice& m_device;

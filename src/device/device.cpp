@@ -323,9 +323,13 @@ void TDevice::ReadCalibrationInfo()
         SetZeroValue(ReplyValue());
     if (ReadRawAt(Register::SpanValue))
         SetSpanValue(ReplyValue());
+    // An instrument that refuses one point refuses the next nine too, a box each: the points after
+    // a refusal stay unset.
     SetRegisterNumber(Register::LinearisationPoint);
     for (int i = 0; i < kLinearisationPoints; ++i) {
         Execute(QString::number(i));
+        if (m_reply.ErrorFlag)
+            break;
         m_linPoints[static_cast<size_t>(i)] = m_lastFailed ? 0 : static_cast<int32_t>(ReplyValue());
     }
 }

@@ -1,5 +1,7 @@
 #include "device/session.h"
 
+#include <utility>
+
 #include <QLocale>
 
 #include "device/device.h"
@@ -119,6 +121,8 @@ void TInstrumentSession::ReportNoAnswer()
 
 void TInstrumentSession::ReportLateReplies()
 {
+    if (m_actionDepth > 0 && std::exchange(m_lateToldInAction, true))
+        return;
     const double seconds = m_link.ReplyTimeoutTicks() * m_link.TickMs() / 1000.0;
     m_prompts.Message(TPromptKind::Warning, kAnswersTooLate.arg(QLocale::c().toString(seconds, 'g', 3)));
 }

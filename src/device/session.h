@@ -48,6 +48,24 @@ public:
         QStringLiteral("The instrument answers later than the reply time-out of %1 s allows. Choose a longer reply "
                        "time-out under Help > Options.");
 
+    // One user action made of several commands (File > Open ends, checks, writes and starts
+    // again): while one is held, the commands tell that the instrument answers too late once.
+    class OneAction
+    {
+    public:
+        explicit OneAction(TInstrumentSession& session) : m_session(session)
+        {
+            if (m_session.m_actionDepth++ == 0)
+                m_session.m_lateToldInAction = false;
+        }
+        ~OneAction() { --m_session.m_actionDepth; }
+        OneAction(const OneAction&) = delete;
+        OneAction& operator=(const OneAction&) = delete;
+
+    private:
+        TInstrumentSession& m_session;
+    };
+
     TInstrumentSession(TLinkEngine& link, TDevice& device, TMenuTree& tree, TSessionPrompts& prompts,
                        QObject* parent = nullptr);
     ~TInstrumentSession() override;
@@ -167,5 +185,7 @@ private:
     bool m_savesBlocked = false;
     bool m_settingsSaved = false;
     bool m_commandUnderWay = false;
-    int m_noAnswerNotices = 0; // status-bar notices of commands that went unanswered
+    int m_noAnswerNotices = 0;       // status-bar notices of commands that went unanswered
+    int m_actionDepth = 0;           // OneAction scopes held
+    bool m_lateToldInAction = false; // the action told of late answers already
 };

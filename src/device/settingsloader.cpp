@@ -1,5 +1,6 @@
 #include "device/settingsloader.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QFileInfo>
@@ -78,6 +79,7 @@ void TSettingsLoader::Open()
 
 bool TSettingsLoader::Load(const QString& path)
 {
+    TInstrumentSession::OneAction action(m_session);
     QString error;
     std::optional<TSettingsFile> file = TSettingsFile::Load(path, error);
     if (!file) {
@@ -172,7 +174,11 @@ bool TSettingsLoader::WriteLines(const QStringList& lines)
     bool allSent = false;
     {
         PollModeScope bulk(m_link, TPollMode::BulkWrite);
-        TTrafficSender sender(m_prompts, [this](const QString& line) { m_link.SendLine(line, true); });
+        // The transfer's ticks keep their proportion to the link's (20 ms to 100 ms in the program),
+        // so a link on short ticks also resends a line that went unanswered sooner.
+        const int tickMs = std::max(1, m_link.TickMs() * TTrafficSender::kTickMs / TLinkEngine::kDefaultTickMs);
+        TTrafficSender sender(
+            m_prompts, [this](const QString& line) { m_link.SendLine(line, true); }, tickMs);
         QObject::connect(&m_link, &TLinkEngine::TrafficLine, &sender, &TTrafficSender::OnLine);
         sender.Load(lines, lines);
         allSent = m_prompts.TrafficDialog(sender, kTransferCaption);

@@ -183,4 +183,18 @@ TEST_F(CalibrationOnSim, TheReportHoldsTheCalibrationAsFoundAndAsLeft)
     EXPECT_TRUE(text.contains("09:30:00"));
 }
 
+// An instrument that refuses its linearisation points is asked for the first and not the next
+// nine, each of which would be one more box.
+TEST_F(CalibrationOnSim, RefusedPointsAreAskedForOnce)
+{
+    SimFaults refusing;
+    refusing.errorRegisters[0x0115] = 0x0100;
+    sim->Restart(SimOnPty::Fast(refusing));
+    prompts.ExpectError("Error :- Register 0115:  Illegal Operation ");
+    device.ReadCalibrationInfo();
+    EXPECT_EQ(Sent("10", "0115"), QStringList{"0"});
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(device.LinearisationList().filter("%").size(), 0);
+}
+
 } // namespace

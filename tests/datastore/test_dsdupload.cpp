@@ -304,7 +304,7 @@ TEST_F(UploadOnSim, AFolderThatCannotBeMadeIsTold)
     EXPECT_FALSE(Run().refresh);
 }
 
-// The program killed at twenty moments of its uploads (each a few records after the last): the
+// The program killed at fifty moments of its uploads (each a few records after the last): the
 // live file, once there is one, always loads clean and holds every record it held before.
 TEST(UploadKilled, TheLiveFileAlwaysLoadsCleanAndLosesNothing)
 {
@@ -316,7 +316,7 @@ TEST(UploadKilled, TheLiveFileAlwaysLoadsCleanAndLosesNothing)
     std::mt19937 random(13);
     uint32_t held = 0;
     int killsWithAFile = 0;
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < 50; ++run) {
         SCOPED_TRACE(run);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -350,7 +350,7 @@ TEST(UploadKilled, TheLiveFileAlwaysLoadsCleanAndLosesNothing)
         held = file.Count();
         ++killsWithAFile;
     }
-    EXPECT_GE(killsWithAFile, 15);
+    EXPECT_GE(killsWithAFile, 40);
 }
 
 } // namespace

@@ -282,6 +282,51 @@ TEST(SimLinkFaults, ErrorRegisterRefusesOnlyThatRegister)
     EXPECT_EQ(w.Exchange(Framed("20110003:")), Framed("20110003:N7-107"));
 }
 
+// The faults of a fault campaign at a share of the requests: refusals that leave the instrument
+// untouched, replies held back past a time-out, and the port closing after a random request.
+TEST(SimLinkFaults, ErrorDelayAndCloseComeAtTheirRates)
+{
+    SimFaults f;
+    f.errorRate = 0.3;
+    Wire refusing(Wire::WithFaults(f, 9));
+    int refused = 0;
+    for (int i = 0; i < 200; ++i)
+        refused += refusing.Exchange(Framed("20110001:"), 1) == Framed("60110001:0100") ? 1 : 0;
+    EXPECT_GT(refused, 30);
+    EXPECT_LT(refused, 90);
+    f.errorRate = 1;
+    Wire refusingAll(Wire::WithFaults(f, 9));
+    EXPECT_EQ(refusingAll.Exchange(Framed("2012001A:457"), 1), Framed("6012001A:0100"));
+    EXPECT_FALSE(refusingAll.sim.LevelOpen(1)) << "a refused request is not acted on";
+
+    f = {};
+    f.delayMs = 250;
+    f.delayRate = 0.5;
+    Wire late(Wire::WithFaults(f, 9));
+    int held = 0;
+    for (int i = 0; i < 100; ++i) {
+        const qint64 at = i * 1000 * kMs;
+        late.link.Receive(Framed("20110001:"), at);
+        late.link.Advance(at);
+        const QByteArray atOnce = late.link.TakeOutput(at);
+        held += atOnce.isEmpty() ? 1 : 0;
+        EXPECT_EQ(atOnce + late.link.TakeOutput(at + 250 * kMs), Framed("20110001:00"));
+    }
+    EXPECT_GT(held, 30);
+    EXPECT_LT(held, 70);
+
+    f = {};
+    f.closeRate = 0.1;
+    Wire closing(Wire::WithFaults(f, 9));
+    int answered = 0;
+    while (!closing.link.Closed() && answered < 1000)
+        answered += closing.Exchange(Framed("20110001:"), 1) == Framed("20110001:00") ? 1 : 0;
+    EXPECT_TRUE(closing.link.Closed());
+    EXPECT_EQ(closing.link.RequestCount(), answered) << "the last request is still answered";
+    EXPECT_LT(answered, 100);
+    EXPECT_EQ(closing.Exchange(Framed("20110001:"), 1), QByteArray()) << "nothing more once closed";
+}
+
 TEST(SimLinkFaults, CloseAfterEndsThePortOnceTheLastReplyLeft)
 {
     SimFaults f;

@@ -242,6 +242,7 @@ TEST(SimSystem, RefusesBadSwitchesWithExitCodeTwo)
         {{"--link", link, "--drop-rate", "1.5"}, "--drop-rate"},
         {{"--link", link, "--error-register", "9"}, "--error-register"},
         {{"--link", link, "--close-after", "0"}, "--close-after"},
+        {{"--link", link, "--close-rate", "1.5"}, "--close-rate"},
         // Values that read as numbers or paths but are none.
         {{"--link", link, "--load", "nan"}, "--load"},
         {{"--link", link, "--drop-rate", "nan"}, "--drop-rate"},
