@@ -2,8 +2,6 @@
 // first byte picks, as the serial port hands them over), each message parsed, formatted back and
 // its error text read.
 
-#include <cstdlib>
-
 #include <QByteArray>
 #include <QString>
 
@@ -13,23 +11,19 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 void HandleMessage(const QString& message)
 {
-    Check(!message.isEmpty() && message.size() <= MessageAssembler::kMaxLength);
+    FuzzCheck(!message.isEmpty() && message.size() <= MessageAssembler::kMaxLength,
+              "a message within the length limit");
     Tcommsobj parsed;
     if (!parsed.Parse(message))
         return;
     // A parsed message formats to a text that parses to the same fields.
     Tcommsobj again;
-    Check(again.Parse(parsed.Format()));
-    Check(again.Address == parsed.Address && again.Command == parsed.Command && again.Register == parsed.Register &&
-          again.ErrorFlag == parsed.ErrorFlag && again.DataText == parsed.DataText);
+    FuzzCheck(again.Parse(parsed.Format()), "a formatted message parses");
+    FuzzCheck(again.Address == parsed.Address && again.Command == parsed.Command && again.Register == parsed.Register &&
+                  again.ErrorFlag == parsed.ErrorFlag && again.DataText == parsed.DataText,
+              "a formatted message parses to the same fields");
     (void)parsed.ErrorText();
     (void)parsed.HasErrorBits(0xFFFFFFFFu);
 }
@@ -44,8 +38,8 @@ void Run(const QByteArray& input)
     assembler.SetRawFrameHandler([&](const QString& raw) { rawCharacters += raw.size(); });
     for (qsizetype at = 1; at < input.size(); at += chunk)
         assembler.Feed(input.mid(at, chunk));
-    Check(assembler.Pending().size() <= MessageAssembler::kMaxLength);
-    Check(rawCharacters <= input.size());
+    FuzzCheck(assembler.Pending().size() <= MessageAssembler::kMaxLength, "the pending message within the limit");
+    FuzzCheck(rawCharacters <= input.size(), "no raw character handed on twice");
 }
 
 // Replies of the simulated instrument, framed as it frames them, and one line ending in LF.

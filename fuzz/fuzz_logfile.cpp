@@ -1,8 +1,5 @@
 // A log file (".CSV"): read into a record of weight and signal points.
 
-#include <cmath>
-#include <cstdlib>
-
 #include "calib/logfile.h"
 #include "fuzz/fuzztarget.h"
 
@@ -18,8 +15,8 @@ void Run(const QByteArray& input)
     sink.signal = [&](int k, double, double) { signalOutOfRange += (k < 0 || k >= LogSignals::kSeries) ? 1 : 0; };
     QString error;
     const std::optional<LogFile::THeader> header = LogFile::Read(input, sink, error);
-    if (signalOutOfRange > 0 || begun > 1 || (!header && begun > 0))
-        std::abort(); // a signal beyond the record's series, or points handed over from a refused file
+    FuzzCheck(signalOutOfRange == 0, "signals within the record's series");
+    FuzzCheck(begun <= 1 && (header || begun == 0), "a refused file hands nothing over");
 }
 
 // Logs as the program writes them: with every signal, with some, and a record of this run.

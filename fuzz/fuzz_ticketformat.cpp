@@ -2,8 +2,6 @@
 // page, composed back, and a preview asked for and answered (the text after the first NUL byte is
 // the instrument's answer).
 
-#include <cstdlib>
-
 #include "fuzz/fuzztarget.h"
 #include "sim/simticket.h"
 #include "ticket/ticketcodes.h"
@@ -26,8 +24,7 @@ void Run(const QByteArray& input)
     if (fitted) {
         // What the page holds lays out again as the same page.
         TTicketPage again;
-        if (!LayOut(composed, again) || again.Compose() != composed)
-            std::abort();
+        FuzzCheck(LayOut(composed, again) && again.Compose() == composed, "a composed page lays out as itself");
     }
     std::vector<int> asked;
     (void)PreviewRequest(page, asked);

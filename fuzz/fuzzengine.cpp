@@ -1,5 +1,5 @@
 // What every fuzzing program shares: a Qt application on the offscreen platform (readers that
-// paint, print or translate windows need one), and writing the target's seeds into a folder when
+// paint, print or translate windows need one), a warm-up on the seeds, and writing the target's seeds into a folder when
 // N7_FUZZ_SEEDS names one (scripts/fuzz starts each corpus so).
 
 #include <cstdio>
@@ -41,5 +41,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QApplication app(*argc, *argv);
     if (const QByteArray folder = qgetenv("N7_FUZZ_SEEDS"); !folder.isEmpty())
         std::exit(WriteSeeds(QString::fromLocal8Bit(folder)));
+    // Qt fills its caches (fonts, image readers, translations) once, on first use: a first input
+    // doing so would look like a leak to the fuzzer's per-input leak check.
+    for (const TFuzzTarget& target : FuzzTargets())
+        for (const QByteArray& seed : target.seeds())
+            target.run(seed);
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QByteArray>
@@ -30,6 +32,15 @@ inline bool RegisterFuzzTarget(const TFuzzTarget& target)
 {
     FuzzTargets().push_back(target);
     return true;
+}
+
+// A property of the reader that holds whatever the input: a failure ends the run as a finding.
+inline void FuzzCheck(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "Fuzz check failed: %s\n", what);
+        std::abort();
+    }
 }
 
 // The input is copied so that it ends in a NUL, as a file read into a QByteArray does.
