@@ -1,6 +1,6 @@
 // What every fuzzing program shares: a Qt application on the offscreen platform (readers that
-// paint, print or translate windows need one), a warm-up on the seeds, and writing the target's seeds into a folder when
-// N7_FUZZ_SEEDS names one (scripts/fuzz starts each corpus so).
+// paint, print or translate windows need one), a warm-up on the seeds, and writing the target's seeds into a folder
+// when N7_FUZZ_SEEDS names one (scripts/fuzz starts each corpus so).
 
 #include <cstdio>
 #include <cstdlib>
