@@ -9,6 +9,12 @@
 
 #include "fuzz/fuzztarget.h"
 
+// The target by its name in test listings.
+void PrintTo(const TFuzzTarget& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
 namespace {
 
 const QString kKept = QStringLiteral(N7_FUZZ_REGRESSIONS);
