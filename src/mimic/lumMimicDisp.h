@@ -12,6 +12,7 @@ class TLumMimicDisp : public TLumMimic
 
 public:
     explicit TLumMimicDisp(TPrompts& prompts, QWidget* parent = nullptr);
+    ~TLumMimicDisp() override;
 
     void DrawLCD() override;
     TLumLCDButtons& Keys() const { return *m_keys; }

@@ -326,7 +326,10 @@ bool TFrmPrintTicket::eventFilter(QObject* watched, QEvent* event)
 
 bool TFrmPrintTicket::TokenMouse(int id, QLabel* field, QEvent* event)
 {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // Only a mouse event is read as one: the field sees others too (a cursor change, a paint).
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)

@@ -211,6 +211,26 @@ QString TTicketPage::ValueCode(const TTicketToken& token, std::optional<int>& gr
     return Escape(token.Group) + code;
 }
 
+namespace {
+
+// Appends a piece of the format string. A plain backslash at the end of what is written so far
+// would, with the hexadecimal digits that the piece starts with, read back as an escape: a code
+// nobody wrote (a text ending in a backslash that ended up before a text "C3" would become a top
+// margin). Such a backslash is written as the escape of its own character, which prints the same.
+void AppendPiece(QString& out, const QString& piece)
+{
+    const qsizetype joint = out.size();
+    out += piece;
+    for (qsizetype at = std::max<qsizetype>(0, joint - 2); at < joint; ++at) {
+        if (EscapeAt(out, at)) {
+            out.replace(at, 1, Escape(u'\\'));
+            return;
+        }
+    }
+}
+
+} // namespace
+
 QString TTicketPage::Compose() const
 {
     QString out = TopMargin ? Escape(kTopMargin) + Escape(kTopMarginSecond) : QString();
@@ -227,15 +247,15 @@ QString TTicketPage::Compose() const
             }
             if (cell.offset != 0)
                 continue;
-            out += Escape(kNewLine).repeated(lineBreaks) + QString(spaces, u' ');
+            AppendPiece(out, Escape(kNewLine).repeated(lineBreaks) + QString(spaces, u' '));
             lineBreaks = 0;
             spaces = 0;
             const TTicketToken& token = *Token(cell.id);
             if (token.Kind == TTokenKind::Value) {
-                out += ValueCode(token, group);
+                AppendPiece(out, ValueCode(token, group));
                 continue;
             }
-            out += token.Definition;
+            AppendPiece(out, token.Definition);
             if (token.Kind == TTokenKind::Format)
                 for (const int code : Codes(token.Definition))
                     if (IsGroup(code))
@@ -243,6 +263,6 @@ QString TTicketPage::Compose() const
         }
     }
     if (BottomMargin)
-        out += Escape(kNewLine) + Escape(kBottomMargin);
+        AppendPiece(out, Escape(kNewLine) + Escape(kBottomMargin));
     return out;
 }

@@ -73,6 +73,17 @@ TEST(TicketPage, MarginsAreWrittenAroundThePage)
     EXPECT_EQ(page.Compose(), R"(\C2\C3A\C1B\C1\C4)");
 }
 
+// A margin code between a plain backslash and hexadecimal digits goes to the page's flags, so the
+// backslash meets the digits: it is written as its own escape, not read back as a code.
+TEST(TicketPage, ABackslashThatMeetsHexDigitsStaysAPlainCharacter)
+{
+    for (const auto& [format, composed] :
+         {std::pair(R"(A\\C3C3)", R"(\C2\C3A\5CC3)"), std::pair(R"(A\\C2BC)", R"(\C2\C3A\5CBC)")}) {
+        EXPECT_EQ(RoundTrip(format), composed) << format;
+        EXPECT_EQ(RoundTrip(composed), composed) << format;
+    }
+}
+
 TEST(TicketPage, AFormatLargerThanThePageDoesNotFit)
 {
     TTicketPage page;
