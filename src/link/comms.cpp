@@ -180,8 +180,10 @@ void MessageAssembler::Step(unsigned char c)
         EndRaw(); // what came before a new start is lost to the message
     if (m_rawFrame) {
         m_raw.append(ch);
-        if (m_raw.size() > kMaxLength && m_overlong)
-            EndRaw(); // a line dropped is shown in pieces, never gathered whole
+        // A line dropped is shown in pieces, never gathered whole; so is a stream of control
+        // characters (CR, ETX, ...) that no message could hold.
+        if (m_raw.size() > (m_overlong ? kMaxLength : 2 * kMaxLength))
+            EndRaw();
     }
     if (c == kLf || c == kEot) {
         if (m_beforeTerminator)

@@ -396,6 +396,24 @@ TEST_F(Assembler, RawFramesComeAsTheyCameBeforeTheMessage)
                        "raw 20110009:7\r\n", "msg 20110009:7", "raw " + std::string(301, 'A'), "flush"}));
 }
 
+// Control characters are no part of a message, so they never make a line over-long: while the raw
+// pieces are wanted, a megabyte of them must still come out in pieces rather than gathered whole.
+TEST_F(Assembler, RawPiecesStayBoundedWithoutALineEnd)
+{
+    qsizetype longest = 0, total = 0;
+    assembler.SetRawFrameHandler([&](const QString& raw) {
+        longest = std::max(longest, raw.size());
+        total += raw.size();
+    });
+    const QByteArray controls(1 << 20, '\x03'); // ETX
+    for (qsizetype at = 0; at < controls.size(); at += 4096)
+        Feed(controls.mid(at, 4096));
+    Feed(SOH + "20110009:2ABD" + EOT);
+    EXPECT_LE(longest, 601);
+    EXPECT_EQ(total, controls.size() + 15); // nothing lost: the frame's own 15 characters come last
+    EXPECT_EQ(messages, (std::vector<QString>{"20110009:"}));
+}
+
 TEST(AssemblerNesting, CharactersFedFromACallbackComeAfterTheRestOfTheChunk)
 {
     // A callback that waits in a nested event loop may receive more characters meanwhile: they are
