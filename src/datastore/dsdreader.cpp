@@ -33,7 +33,10 @@ const char* TDsdRecordReader::PlainLine(const TDsdEntry& entry, size_t& length)
 {
     length = size_t(std::min<uint64_t>(entry.next - entry.start - 1, Dsd::kMaxLineLength));
     if (entry.start < m_windowStart || entry.start + length > m_windowStart + m_windowLength) {
-        m_window.resize(kWindowBytes);
+        // No more than the file holds from there: a short file is read without clearing a megabyte.
+        const uint64_t size = uint64_t(std::max<qint64>(m_file.LoadedSize(), 0));
+        const uint64_t left = size > entry.start ? size - entry.start : 0;
+        m_window.resize(size_t(std::clamp<uint64_t>(left, length, kWindowBytes)));
         const qint64 got =
             m_handle.seek(qint64(entry.start)) ? m_handle.read(m_window.data(), qint64(m_window.size())) : -1;
         if (got < qint64(length)) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 60 * 60;
+constexpr int kSecondsPerHour = 60 * 60;
 
 // The locale's long time format without its time zone: a record's time of day has none.
 QString TimeFormatWithoutZone(const QLocale& locale)
@@ -76,9 +76,10 @@ const QByteArray* TDsdRecordFormatter::TimeText(uint32_t time)
     const uint32_t hours = time / 10000, minutes = time % 10000 / 100, seconds = time % 100;
     if (hours > 23 || minutes > 59 || seconds > 59)
         return nullptr;
-    if (m_times.empty())
-        m_times.resize(kSecondsPerDay);
-    QByteArray& text = m_times[size_t(hours * 3600 + minutes * 60 + seconds)];
+    std::vector<QByteArray>& hour = m_times[hours];
+    if (hour.empty())
+        hour.resize(kSecondsPerHour);
+    QByteArray& text = hour[size_t(minutes * 60 + seconds)];
     if (text.isNull())
         text = m_locale.toString(QTime(int(hours), int(minutes), int(seconds)), m_timeFormat).toUtf8();
     return &text;

@@ -61,6 +61,6 @@ private:
     QString m_timeFormat;
     uint32_t m_cachedDate = 0;
     QByteArray m_cachedDateText;
-    std::vector<QByteArray> m_times; // by second of the day; null until first needed
+    std::array<std::vector<QByteArray>, 24> m_times; // by hour, then second; an hour is made when first needed
     std::array<QByteArray, 32> m_prefixes;
 };

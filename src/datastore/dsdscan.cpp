@@ -114,7 +114,9 @@ void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled
     }
     Reserve(out.part, end - begin);
     RangeScanner scanner(scrambled, out);
-    std::vector<char> buffer(kChunkBytes + kLineReadAhead); // a line's fields may be read in words past its end
+    // A short range is read whole into a buffer of its size; a line's fields may be read in words past its end.
+    const size_t chunk = size_t(std::min<uint64_t>(kChunkBytes, std::max<uint64_t>(end - begin, 1)));
+    std::vector<char> buffer(chunk + kLineReadAhead);
     char head[kMaxLineLength];                              // the start of a line longer than the buffer
     size_t headLength = 0;
     uint64_t longStart = 0;
@@ -122,7 +124,7 @@ void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled
     uint64_t pos = begin; // file offset of buffer[0]
     size_t have = 0;
     for (;;) {
-        const size_t want = size_t(std::min<uint64_t>(kChunkBytes - have, end - (pos + have)));
+        const size_t want = size_t(std::min<uint64_t>(chunk - have, end - (pos + have)));
         const qint64 got = want > 0 ? file.read(buffer.data() + have, qint64(want)) : 0;
         if (got < 0 || (got == 0 && want > 0)) {
             out.failed = true;
@@ -154,7 +156,7 @@ void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled
                 return;
             }
         }
-        if (lineStart == 0 && have == kChunkBytes) { // no line end in a full buffer
+        if (lineStart == 0 && have == chunk) { // no line end in a full buffer
             if (!longLine) {
                 longLine = true;
                 longStart = pos;
