@@ -117,7 +117,7 @@ void ScanLines(const QString& path, uint64_t begin, uint64_t end, bool scrambled
     // A short range is read whole into a buffer of its size; a line's fields may be read in words past its end.
     const size_t chunk = size_t(std::min<uint64_t>(kChunkBytes, std::max<uint64_t>(end - begin, 1)));
     std::vector<char> buffer(chunk + kLineReadAhead);
-    char head[kMaxLineLength];                              // the start of a line longer than the buffer
+    char head[kMaxLineLength]; // the start of a line longer than the buffer
     size_t headLength = 0;
     uint64_t longStart = 0;
     bool longLine = false;
