@@ -5,6 +5,7 @@
 
 #include "device/device.h"
 #include "device/session.h"
+#include "link/safefile.h"
 #include "link/protocol.h"
 
 namespace {
@@ -134,7 +135,7 @@ std::optional<TSettingsFile> TSettingsFile::Load(const QString& path, QString& e
         return std::nullopt;
     }
     // Read no more than the limit allows, whatever size the file claims.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    const QByteArray bytes = SafeFile::ReadAtMost(file, kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         error = QStringLiteral("Could not read \"%1\": %2").arg(path, file.errorString());
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "link/safefile.h"
 
+#include <algorithm>
+
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -21,6 +23,15 @@ QString Failure(const QString& path, const QString& reason)
 
 // QSaveFile syncs before its rename but ignores a failure there, and a late write error (a network
 // disk, a full disk that only says so now) shows up exactly there.
+QByteArray ReadAtMost(QFileDevice& file, qint64 limit)
+{
+    const qint64 expected = std::clamp<qint64>(file.size() - file.pos(), 0, limit);
+    QByteArray bytes = file.read(expected < limit ? expected + 1 : limit); // one more tells of growth
+    if (bytes.size() > expected && bytes.size() < limit)
+        bytes += file.read(limit - bytes.size());
+    return bytes;
+}
+
 QString SyncToDisk([[maybe_unused]] QFileDevice& file)
 {
 #ifdef Q_OS_UNIX

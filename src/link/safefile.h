@@ -39,6 +39,11 @@ private:
     qint64 m_writeBackFrom = 0; // where the stretch not yet sent to the disk starts
 };
 
+// Reads at most `limit` bytes from the open `file`, with room for what it holds rather than for the
+// limit: a file read against a 4 MB bound does not cost 4 MB. A file that grows meanwhile is still
+// read up to the limit. Read errors are left in `file`.
+QByteArray ReadAtMost(QFileDevice& file, qint64 limit);
+
 // Forces what was written to `file` onto the disk; empty text, or the reason it failed.
 QString SyncToDisk(QFileDevice& file);
 

@@ -64,3 +64,33 @@ TEST(SafeFile, DiskFillingUpKeepsTheOldFile)
     }
 }
 #endif
+
+// Bounded reads: the file's bytes up to the limit, also when the file grew after it was opened or
+// tells no size at all (a device).
+TEST(SafeFile, ReadAtMostStopsAtTheLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    for (const qsizetype size : {0, 1, 99, 100, 101, 5000}) {
+        WriteFile(path, QByteArray(size, 'a'));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(SafeFile::ReadAtMost(file, 100), QByteArray(std::min<qsizetype>(size, 100), 'a')) << size;
+    }
+
+    WriteFile(path, "12345");
+    QFile grown(path);
+    ASSERT_TRUE(grown.open(QIODevice::ReadOnly));
+    {
+        QFile writer(path);
+        ASSERT_TRUE(writer.open(QIODevice::Append));
+        writer.write(QByteArray(200, 'b'));
+    }
+    EXPECT_EQ(SafeFile::ReadAtMost(grown, 101), "12345" + QByteArray(96, 'b'));
+
+#ifdef Q_OS_LINUX
+    QFile zeros("/dev/zero"); // no size, no end
+    ASSERT_TRUE(zeros.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(SafeFile::ReadAtMost(zeros, 4097), QByteArray(4097, '\0'));
+#endif
+}
