@@ -5,8 +5,8 @@
 
 #include "device/device.h"
 #include "device/session.h"
-#include "link/safefile.h"
 #include "link/protocol.h"
+#include "link/safefile.h"
 
 namespace {
 
