@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
+#include <QtEndian>
 
 #include "fuzz/fuzzfiles.h"
 #include "fuzz/fuzztarget.h"
@@ -13,8 +14,16 @@
 
 namespace {
 
+// Larger maps take the same paths, only slower (up to 128 MB a load); the reader's bound on their
+// size is tested in the suite.
+constexpr qint64 kMaxCells = qint64(1) << 16;
+
 void Run(const QByteArray& input)
 {
+    if (input.size() >= 8 &&
+        qint64(qFromLittleEndian<qint32>(input.constData())) * qFromLittleEndian<qint32>(input.constData() + 4) >
+            kMaxCells)
+        return;
     const QString path = FuzzFile(QStringLiteral("map.kb2"), input);
     TLumBitmap map;
     if (map.LoadFromFile(path).isEmpty()) {
