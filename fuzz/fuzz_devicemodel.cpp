@@ -28,6 +28,8 @@ public:
         return reply.Format();
     }
 
+    bool Done() const { return m_next >= m_lines.size(); }
+
 private:
     QList<QByteArray> m_lines;
     qsizetype m_next = 0;
@@ -42,8 +44,9 @@ void Run(const QByteArray& input)
     TMenuTree tree;
     device.BuildMenuRoot(tree, 0x0011, true, QStringLiteral("FULL SETUP"));
     device.ReadItemFacts(tree);
+    // Once the instrument has fallen silent, a silent reply to every item's list adds nothing.
     tree.ForEachNode([&](TMenuNode* node) {
-        if (TMenuItemData* data = node->Data()) {
+        if (TMenuItemData* data = node->Data(); data && !script.Done()) {
             device.SetRegister(data->Register);
             (void)device.ListTexts(12);
         }
