@@ -22,15 +22,8 @@ void Run(const QByteArray& input)
     const bool fitted = LayOut(format, page);
     const QString composed = page.Compose();
     if (fitted) {
-        // What the page holds lays out again as the same page. Not yet true for a text that ends in
-        // the keep-high code before a code (it takes the code for text), so the check starts from
-        // the page composed twice.
-        TTicketPage twice;
-        const bool fitsTwice = LayOut(composed, twice);
-        const QString recomposed = twice.Compose();
-        TTicketPage again;
-        FuzzCheck(!fitsTwice || (LayOut(recomposed, again) && again.Compose() == recomposed),
-                  "a composed page lays out as itself");
+        TTicketPage again; // what the page holds lays out again as the same page
+        FuzzCheck(LayOut(composed, again) && again.Compose() == composed, "a composed page lays out as itself");
     }
     std::vector<int> asked;
     (void)PreviewRequest(page, asked);

@@ -217,8 +217,13 @@ namespace {
 // would, with the hexadecimal digits that the piece starts with, read back as an escape: a code
 // nobody wrote (a text ending in a backslash that ended up before a text "C3" would become a top
 // margin). Such a backslash is written as the escape of its own character, which prints the same.
+// A text that ends in the keep-high code would likewise take a code that follows it (a field, a line
+// break) for text: that keep-high code keeps nothing on the page and is left out.
 void AppendPiece(QString& out, const QString& piece)
 {
+    if (out.size() >= kEscapeLength && EscapeAt(out, out.size() - kEscapeLength) == kKeepHigh &&
+        EscapeAt(piece, 0).value_or(0) >= 0x95)
+        out.chop(kEscapeLength);
     const qsizetype joint = out.size();
     out += piece;
     for (qsizetype at = std::max<qsizetype>(0, joint - 2); at < joint; ++at) {
