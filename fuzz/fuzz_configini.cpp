@@ -29,10 +29,6 @@ void ReadEverything(const TdatViewer& config)
 
 void Run(const QByteArray& input)
 {
-    // A file that starts with a UTF-16 byte order mark but is no UTF-16 is kept byte by byte; what
-    // is added to it may make it read as UTF-16 next time. Such files are left out of the checks
-    // of what reads back.
-    const bool utf16Mark = input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF");
     IniDocument doc = IniDocument::FromBytes(input);
     FuzzCheck(doc.ToBytes() == input, "the document gives back the bytes it was read from");
     for (const QString& section : doc.Sections())
@@ -41,11 +37,10 @@ void Run(const QByteArray& input)
     doc.SetValue(QStringLiteral("Connection"), QStringLiteral("SerialPort"), QStringLiteral("/dev/ttyUSB0\r\nX"));
     doc.SetValue(QStringLiteral("Fuzz"), QStringLiteral("Text"), QStringLiteral("Gr\u00FC\u00DFe \u20AC"));
     const IniDocument again = IniDocument::FromBytes(doc.ToBytes());
-    FuzzCheck(utf16Mark || again.Value(QStringLiteral("Connection"), QStringLiteral("SerialPort")) ==
-                               QLatin1String("/dev/ttyUSB0  X"),
+    FuzzCheck(again.Value(QStringLiteral("Connection"), QStringLiteral("SerialPort")) ==
+                  QLatin1String("/dev/ttyUSB0  X"),
               "a changed value reads back");
-    FuzzCheck(utf16Mark || again.Value(QStringLiteral("Fuzz"), QStringLiteral("Text")) ==
-                               QStringLiteral("Gr\u00FC\u00DFe \u20AC"),
+    FuzzCheck(again.Value(QStringLiteral("Fuzz"), QStringLiteral("Text")) == QStringLiteral("Gr\u00FC\u00DFe \u20AC"),
               "a new value reads back");
 
     FuzzFile(QStringLiteral("config.ini"), input);
@@ -60,7 +55,7 @@ void Run(const QByteArray& input)
             return;
     }
     TdatViewer config(FuzzFolder());
-    FuzzCheck(utf16Mark || config.SendHistory() == history, "the history reads back as written");
+    FuzzCheck(config.SendHistory() == history, "the history reads back as written");
 }
 
 // The config.ini the program ships, and a short one with a byte order mark and CR LF.

@@ -209,6 +209,11 @@ QByteArray IniDocument::ToBytes() const
         QStringEncoder encoder(*m_utf16);
         return m_bom + QByteArray(encoder(QString::fromUtf8(body)));
     }
+    // A file taken byte by byte although it starts with a UTF-16 mark may, once changed, read as
+    // UTF-16 and show none of its keys: a UTF-8 mark in front keeps it read byte by byte (such a
+    // file is never valid UTF-8, so its characters stay as they were).
+    if (m_bom.isEmpty() && (body.startsWith(kUtf16LeBom) || body.startsWith(kUtf16BeBom)) && FromBytes(body).m_utf16)
+        return kUtf8Bom + body;
     return m_bom + body;
 }
 

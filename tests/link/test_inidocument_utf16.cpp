@@ -47,3 +47,23 @@ TEST(IniDocumentUtf16, DamagedUtf16IsKeptByteForByte)
         EXPECT_EQ(IniDocument::FromBytes(damaged).ToBytes(), damaged);
     }
 }
+
+// A file taken byte by byte although it starts with a UTF-16 mark keeps its keys once changed:
+// what is written must not then read as UTF-16 (which would show none of them).
+TEST(IniDocumentUtf16, AFalseMarkNeverTurnsAChangedFileIntoUtf16)
+{
+    // Of odd length, so not UTF-16; values of either length make it even or leave it odd.
+    const QByteArray marked = QByteArray("\xFF\xFE") + "; saved by hand.\r\n[Connection]\r\nBaudRate=9600\r\n";
+    for (const QByteArray& bytes : {marked, marked + "; \xE4\xE4\r\n"}) { // the second in Windows-1252
+        IniDocument doc = IniDocument::FromBytes(bytes);
+        ASSERT_EQ(doc.ToBytes(), bytes);
+        ASSERT_EQ(doc.Value("Connection", "BaudRate"), "9600");
+        for (const char* value : {"1", "12", "123"}) {
+            doc.SetValue("Connection", "SerialPort", value);
+            const IniDocument again = IniDocument::FromBytes(doc.ToBytes());
+            EXPECT_EQ(again.Value("Connection", "BaudRate"), "9600") << value;
+            EXPECT_EQ(again.Value("Connection", "SerialPort"), value);
+            EXPECT_EQ(again.ToBytes(), doc.ToBytes()) << "and it stays as written";
+        }
+    }
+}
