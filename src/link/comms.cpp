@@ -89,9 +89,19 @@ QString Tcommsobj::Format() const
 {
     const uint32_t addressByte = static_cast<uint32_t>(Address) | (Flag7 ? AddressByte::Flag7 : 0u) |
                                  (ErrorFlag ? AddressByte::ErrorFlag : 0u) | (Flag5 ? AddressByte::RequestFlag : 0u);
-    return QString::asprintf("%02X%02X%04X:", addressByte, static_cast<uint32_t>(Command),
-                             static_cast<uint32_t>(Register)) +
-           DataText;
+    const uint32_t command = static_cast<uint32_t>(Command), reg = static_cast<uint32_t>(Register);
+    if (addressByte > 0xFF || command > 0xFF || reg > 0xFFFF) // wider than its field: printed whole
+        return QString::asprintf("%02X%02X%04X:", addressByte, command, reg) + DataText;
+    // Built by hand: this runs for every request and reply, and a formatted print costs much more.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char head[9] = {kHex[addressByte >> 4], kHex[addressByte & 0xF], kHex[command >> 4],
+                          kHex[command & 0xF],    kHex[reg >> 12],         kHex[(reg >> 8) & 0xF],
+                          kHex[(reg >> 4) & 0xF], kHex[reg & 0xF],         ':'};
+    QString text;
+    text.reserve(9 + DataText.size());
+    text += QLatin1StringView(head, 9);
+    text += DataText;
+    return text;
 }
 
 QString Tcommsobj::ErrorText() const

@@ -143,6 +143,9 @@ TEST(CommsFormat, UpperCaseZeroPaddedFieldsAndDataAsGiven)
     w.Register = 0xFFFF;
     w.DataText.clear();
     EXPECT_EQ(w.Format(), QStringLiteral("FFFFFFFF:"));
+
+    w.Register = 0x12345; // wider than its field: printed whole, never cut
+    EXPECT_EQ(w.Format(), QStringLiteral("FFFF12345:"));
 }
 
 // ---------------------------------------------------------------- error replies
