@@ -1,5 +1,6 @@
 #include "ticket/ticketlayout.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ticket/ticketcodes.h"
@@ -117,7 +118,14 @@ bool LayOut(const QString& format, TTicketPage& page)
     if (format.isEmpty())
         return true;
     const std::vector<Line> lines = SplitLines(format);
-    if (lines.size() > size_t(TTicketPage::kRows))
+    // The bottom margin goes on a line of its own after the last row (so the page writes it): that
+    // line takes no row, or a full page with a bottom margin would not lay out again.
+    const bool marginLine = lines.size() > 1 && !lines.back().empty() &&
+                            std::all_of(lines.back().begin(), lines.back().end(), [](const Item& item) {
+                                return item.escape && (item.code == kBottomMargin || item.code == kTopMargin ||
+                                                       item.code == kTopMarginSecond);
+                            });
+    if (lines.size() - (marginLine ? 1 : 0) > size_t(TTicketPage::kRows))
         return false;
     int group = kDefaultGroup;
     bool fits = true;

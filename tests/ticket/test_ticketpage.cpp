@@ -91,6 +91,12 @@ TEST(TicketPage, AFormatLargerThanThePageDoesNotFit)
     EXPECT_TRUE(LayOut(QString(80, u'x'), page));
     EXPECT_FALSE(LayOut(QStringList(21, "x").join(R"(\C1)"), page));
     EXPECT_TRUE(LayOut(QStringList(20, "x").join(R"(\C1)"), page));
+    // A full page with a bottom margin: the margin's own line after the last row takes no row.
+    const QString full = QStringList(20, "x").join(R"(\C1)") + R"(\C1\C4)";
+    ASSERT_TRUE(LayOut(full, page));
+    EXPECT_TRUE(page.BottomMargin);
+    EXPECT_EQ(page.Compose(), full);
+    EXPECT_FALSE(LayOut(QStringList(21, "x").join(R"(\C1)") + R"(\C1\C4)", page));
     EXPECT_FALSE(LayOut(QString(20, u'x') + QString(R"(\0D)").repeated(16), page)) << "[CR] takes four cells";
 }
 
