@@ -1,4 +1,5 @@
-// A ticket token definition file ("token_<version>.tok") read for the ticket editor, in both languages.
+// A ticket token definition file ("token_<version>.tok") read for the ticket editor, in either language or one it
+// lacks.
 
 #include <QFile>
 
@@ -11,8 +12,9 @@ namespace {
 void Run(const QByteArray& input)
 {
     FuzzFile(QStringLiteral("token_1_20.tok"), input);
-    for (int language : {1, 2, 3})
-        (void)ReadTokenDefinitions(FuzzFolder(), QStringLiteral("1.20"), language);
+    // One language a run, told by the input's length: the whole file is read for each, and a
+    // language is no more than the column its names come from.
+    (void)ReadTokenDefinitions(FuzzFolder(), QStringLiteral("1.20"), 1 + int(input.size() % 3));
 }
 
 // The token file the program ships, and its first lines.
