@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "link/texthelpers.h"
 
@@ -18,10 +17,31 @@ QByteArray Fixed2(double value)
     return QByteArray::number(value, 'f', 2);
 }
 
-bool IsNumber(const QString& field)
+// Blanks, an optional minus, digits with at most one point, blanks; at least one digit. Scanned by
+// hand: it runs for every line of a log that may hold millions.
+bool IsNumber(QStringView field)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?\\d*\\.?\\d*\\s*$"));
-    return number.match(field).hasMatch() && field.contains(QRegularExpression(QStringLiteral("\\d")));
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype at = 0;
+    const qsizetype end = field.size();
+    while (at < end && blank(field[at]))
+        ++at;
+    if (at < end && field[at] == u'-')
+        ++at;
+    const qsizetype digitsFrom = at;
+    while (at < end && digit(field[at]))
+        ++at;
+    qsizetype digits = at - digitsFrom;
+    if (at < end && field[at] == u'.') {
+        const qsizetype fractionFrom = ++at;
+        while (at < end && digit(field[at]))
+            ++at;
+        digits += at - fractionFrom;
+    }
+    while (at < end && blank(field[at]))
+        ++at;
+    return at == end && digits > 0;
 }
 
 } // namespace

@@ -202,6 +202,15 @@ TEST(LogFileText, ATextThatIsNoLogIsRefusedWholeAndAShortOneIsEmpty)
     EXPECT_FALSE(settings.header);
     EXPECT_FALSE(settings.begun) << "the record shown stays";
     EXPECT_EQ(settings.error, "This is not a weight log: line 3 holds no time.");
+    // The time is a plain decimal number: blanks around it, a minus, a point at either end.
+    for (const char* time : {"1", " -2.5 ", ".5", "5.", "\t0\v", "007.250"}) {
+        const ReadLog log(QByteArray("c\r\nTime,Weight(kg)\r\n") + time + ",1\r\n");
+        EXPECT_TRUE(log.header) << time;
+    }
+    for (const char* time : {"", " ", "-", ".", "-.", "1e5", "1.2.3", "--1", "+1", "1 2", "0x10", "\xD9\xA1"}) {
+        const ReadLog log(QByteArray("c\r\nTime,Weight(kg)\r\n") + time + ",1\r\n");
+        EXPECT_EQ(log.error, "This is not a weight log: line 3 holds no time.") << time;
+    }
     const ReadLog shortText("comment\r\nTime,Weight(kg),\r\n");
     ASSERT_TRUE(shortText.header);
     EXPECT_TRUE(shortText.begun);
