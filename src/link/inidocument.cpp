@@ -84,8 +84,8 @@ QString ReadBounded(const QString& path, QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Could not read \"%1\": %2").arg(path, file.errorString());
-    bytes = SafeFile::ReadAtMost(file, IniDocument::kMaxFileBytes +
-                                           1); // bounded as well: the size checked is that of a moment ago
+    // Bounded as well: the size checked is that of a moment ago.
+    bytes = SafeFile::ReadAtMost(file, IniDocument::kMaxFileBytes + 1);
     return bytes.size() > IniDocument::kMaxFileBytes ? TooLarge(path) : QString();
 }
 

@@ -21,8 +21,6 @@ QString Failure(const QString& path, const QString& reason)
 
 } // namespace
 
-// QSaveFile syncs before its rename but ignores a failure there, and a late write error (a network
-// disk, a full disk that only says so now) shows up exactly there.
 QByteArray ReadAtMost(QFileDevice& file, qint64 limit)
 {
     const qint64 expected = std::clamp<qint64>(file.size() - file.pos(), 0, limit);
@@ -32,6 +30,8 @@ QByteArray ReadAtMost(QFileDevice& file, qint64 limit)
     return bytes;
 }
 
+// QSaveFile syncs before its rename but ignores a failure there, and a late write error (a network
+// disk, a full disk that only says so now) shows up exactly there.
 QString SyncToDisk([[maybe_unused]] QFileDevice& file)
 {
 #ifdef Q_OS_UNIX
