@@ -102,7 +102,11 @@ IniDocument::Line IniDocument::ParseLine(const QByteArray& raw, const QByteArray
     Line line;
     line.raw = raw;
     line.eol = eol;
-    line.text = utf8 ? QString::fromUtf8(raw) : DecodeCp1252(raw);
+    // A byte order mark at the start of a line (the file's own is gone by now) stays a character, as
+    // it does in Windows-1252: else "\xEF\xBB\xBF[A" would be a section only while the file reads as
+    // UTF-8, and an edit that makes it so would move the keys below it into another section.
+    line.text = utf8 ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(raw)
+                     : DecodeCp1252(raw);
     const QString trimmed = line.text.trimmed();
     if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
         return line;

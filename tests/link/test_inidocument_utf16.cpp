@@ -67,3 +67,15 @@ TEST(IniDocumentUtf16, AFalseMarkNeverTurnsAChangedFileIntoUtf16)
         }
     }
 }
+
+// A byte order mark inside the file starts no section, whether the file reads as UTF-8 or as
+// Windows-1252: the keys below it stay where they were when an edit changes which it reads as.
+TEST(IniDocumentUtf16, AMarkInsideTheFileStartsNoSection)
+{
+    const QByteArray lines = "[TestPage]\r\n\xEF\xBB\xBF[Connection\r\nHistory2=b\r\n";
+    for (const QByteArray& bytes : {lines, lines + "; \xFF\r\n"}) { // UTF-8, then Windows-1252
+        const IniDocument doc = IniDocument::FromBytes(bytes);
+        EXPECT_EQ(doc.Sections(), QStringList{"TestPage"});
+        EXPECT_EQ(doc.Value("TestPage", "History2"), "b");
+    }
+}
