@@ -292,10 +292,11 @@ void TDevice::SetSpanValue(uint32_t value)
     m_spanValue = value;
     if (!ReadRawAt(Register::SpanReference))
         return;
-    // Without a full-scale value there is nothing to scale by: the scaled span stays 0.
+    // Without a full-scale value there is nothing to scale by: the scaled span stays 0. Both factors
+    // are unsigned 32-bit values, so their product always fits 64 unsigned bits.
     m_spanScaled = m_fullScale == 0
                        ? 0
-                       : static_cast<int32_t>(int64_t(m_spanValue) * int64_t(ReplyValue()) / int64_t(m_fullScale));
+                       : static_cast<int32_t>(uint64_t(m_spanValue) * uint64_t(ReplyValue()) / uint64_t(m_fullScale));
 }
 
 void TDevice::ReadCalibrationInfo()
