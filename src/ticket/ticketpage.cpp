@@ -40,10 +40,12 @@ int TTicketPage::Add(TTokenKind kind, const QString& definition, const QString& 
     return token.Id;
 }
 
+// Tokens are kept in the order they were added, so their ids rise along the list.
 const TTicketToken* TTicketPage::Token(int id) const
 {
-    const auto found = std::find_if(m_tokens.begin(), m_tokens.end(), [id](const auto& t) { return t.Id == id; });
-    return found == m_tokens.end() ? nullptr : &*found;
+    const auto found =
+        std::lower_bound(m_tokens.begin(), m_tokens.end(), id, [](const auto& t, int wanted) { return t.Id < wanted; });
+    return found == m_tokens.end() || found->Id != id ? nullptr : &*found;
 }
 
 TTicketToken* TTicketPage::Token(int id)
@@ -95,12 +97,11 @@ void TTicketPage::EmptyCellsOf(int id)
                 cell = Cell{};
 }
 
-void TTicketPage::FollowCells()
+void TTicketPage::FollowCells(int row)
 {
-    for (int row = 0; row < kRows; ++row)
-        for (int column = 0; column < kColumns; ++column)
-            if (const Cell& cell = m_cells[row][column]; cell.id != 0 && cell.offset == 0)
-                Token(cell.id)->Geometry.moveTopLeft(CellPosition(row, column));
+    for (int column = 0; column < kColumns; ++column)
+        if (const Cell& cell = m_cells[row][column]; cell.id != 0 && cell.offset == 0)
+            Token(cell.id)->Geometry.moveTopLeft(CellPosition(row, column));
 }
 
 bool TTicketPage::Place(int id, bool dropped)
@@ -132,7 +133,7 @@ bool TTicketPage::Place(int id, bool dropped)
         }
         row[column] = Cell{id, offset};
     }
-    FollowCells();
+    FollowCells(target->y());
     return true;
 }
 
@@ -165,7 +166,7 @@ bool TTicketPage::Resize(int id, int cells)
         std::fill(row.end() - (held - cells), row.end(), Cell{});
     }
     token->Geometry.setWidth(cells * kCellWidth);
-    FollowCells();
+    FollowCells(at->y());
     return true;
 }
 

@@ -99,8 +99,8 @@ private:
     // push the first cell of a token off the row.
     bool PushRight(Row& row, int column) const;
     void EmptyCellsOf(int id);
-    // Token geometry follows the cells.
-    void FollowCells();
+    // The geometry of the tokens in `row` follows their cells (only the changed row's tokens move).
+    void FollowCells(int row);
 
     std::vector<TTicketToken> m_tokens;
     std::array<Row, kRows> m_cells{};
