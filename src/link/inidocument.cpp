@@ -14,6 +14,9 @@ namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom("\xFF\xFE");
 const QByteArray kUtf16BeBom("\xFE\xFF");
+// Every line shares these rather than holding a copy of its own.
+const QByteArray kLf("\n");
+const QByteArray kCrLf("\r\n");
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned bytes keep their
 // Latin-1 meaning (as Windows itself decodes them) so every byte survives a decode/encode pair.
@@ -158,6 +161,7 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes)
         body.remove(0, kUtf8Bom.size());
     }
     doc.m_utf8 = IsValidUtf8(body);
+    doc.m_lines.reserve(body.count('\n') + 1);
     bool newlineSeen = false;
     qsizetype start = 0;
     while (start < body.size()) {
@@ -165,10 +169,10 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes)
         QByteArray raw = body.mid(start, lf < 0 ? -1 : lf - start);
         QByteArray eol;
         if (lf >= 0) {
-            eol = "\n";
+            eol = kLf;
             if (raw.endsWith('\r')) {
                 raw.chop(1);
-                eol = "\r\n";
+                eol = kCrLf;
             }
             if (!newlineSeen) {
                 doc.m_newline = eol;
@@ -206,9 +210,13 @@ bool IniDocument::Save(const QString& path, QString* error) const
 
 QByteArray IniDocument::ToBytes() const
 {
-    QByteArray body;
+    qsizetype size = 0;
     for (const Line& line : m_lines)
-        body += line.raw + line.eol;
+        size += line.raw.size() + line.eol.size();
+    QByteArray body;
+    body.reserve(size);
+    for (const Line& line : m_lines)
+        body.append(line.raw).append(line.eol);
     if (m_utf16) {
         QStringEncoder encoder(*m_utf16);
         return m_bom + QByteArray(encoder(QString::fromUtf8(body)));
