@@ -26,6 +26,8 @@ class TDsdTextBuffer
 public:
     void Append(const char* bytes, size_t length)
     {
+        if (length == 0)
+            return; // an empty buffer has no storage, and memcpy takes no null pointer even for 0 bytes
         if (m_size + length > m_bytes.size())
             m_bytes.resize(std::max(2 * m_bytes.size(), m_size + length + 4096));
         std::memcpy(m_bytes.data() + m_size, bytes, length);
