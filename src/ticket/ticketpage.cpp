@@ -218,13 +218,14 @@ namespace {
 // would, with the hexadecimal digits that the piece starts with, read back as an escape: a code
 // nobody wrote (a text ending in a backslash that ended up before a text "C3" would become a top
 // margin). Such a backslash is written as the escape of its own character, which prints the same.
-// A text that ends in the keep-high code would likewise take a code that follows it (a field, a line
-// break) for text: that keep-high code keeps nothing on the page and is left out.
+// A text that ends in keep-high codes would likewise take a code that follows it (a field, a line
+// break) for text: those keep-high codes keep nothing on the page and are left out, all of them (a
+// keep-high code before another keeps nothing either, and would take the code once the last is gone).
 void AppendPiece(QString& out, const QString& piece)
 {
-    if (out.size() >= kEscapeLength && EscapeAt(out, out.size() - kEscapeLength) == kKeepHigh &&
-        EscapeAt(piece, 0).value_or(0) >= 0x95)
-        out.chop(kEscapeLength);
+    if (EscapeAt(piece, 0).value_or(0) >= 0x95)
+        while (out.size() >= kEscapeLength && EscapeAt(out, out.size() - kEscapeLength) == kKeepHigh)
+            out.chop(kEscapeLength);
     const qsizetype joint = out.size();
     out += piece;
     for (qsizetype at = std::max<qsizetype>(0, joint - 2); at < joint; ++at) {

@@ -84,6 +84,16 @@ TEST(TicketPage, ABackslashThatMeetsHexDigitsStaysAPlainCharacter)
     }
 }
 
+// A format that ends in keep-high codes gets the bottom margin's line break after them on the way
+// back: those codes keep nothing and are left out, or the break would read back as text.
+TEST(TicketPage, KeepHighCodesAtTheEndAreLeftOutBeforeTheBottomMargin)
+{
+    for (const QString format : {R"(\C4X\1A)", R"(\C4X\1A\1A)", R"(\C4X\1A\1A\1A)"}) {
+        EXPECT_EQ(RoundTrip(format), R"(X\C1\C4)") << format.toStdString();
+        EXPECT_EQ(RoundTrip(RoundTrip(format)), R"(X\C1\C4)") << format.toStdString();
+    }
+}
+
 TEST(TicketPage, AFormatLargerThanThePageDoesNotFit)
 {
     TTicketPage page;
